@@ -1,0 +1,65 @@
+#pragma once
+// The application form: its tables and colour settings, start-up, the main loop and its
+// commands, the application file, and the opening and closing boxes.
+
+#include <string>
+
+#include "form/field_editor.h"
+#include "form/field_table.h"
+#include "lib/file_picker.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "toolkit/toolkit.h"
+
+namespace form {
+
+class Form {
+ public:
+  Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos);
+
+  // The whole run: start-up, the form, the closing sequence. Returns the exit code.
+  int StartUp();
+
+  // --- Tables (start_up.cpp) ---
+  void ResetForm();
+
+  // --- Main loop (main_loop.cpp) ---
+  int RunForm();
+  void ConfirmQuit();
+  int FinishRun();
+
+  // --- Application file (application_file.cpp) ---
+  std::string MakeFileName() const;
+  void SaveApplication();
+  void LoadApplication();
+
+  // --- Opening and closing sequence (info_boxes.cpp) ---
+  void ShowIntro();
+  void ShowSubmissionBox();
+  void ShowPaymentBox();
+  void ShowCredits();
+
+  // --- State, for the tests ---
+  FieldTable& fields() { return fieldTable_; }
+  const FileLabelTable& fileLabels() const { return fileLabels_; }
+  const ColourSettings& colours() const { return colours_; }
+  int fieldCount() const { return fieldCount_; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  // Draws the form's frame, title, labels and key hints.
+  void DrawForm();
+
+  platform::Console& console_;
+  toolkit::Toolkit& toolkit_;
+  platform::Dos& dos_;
+  lib::FilePicker picker_;
+  ColourSettings colours_;
+  FieldEditor editor_;
+  FieldTable fieldTable_;
+  FileLabelTable fileLabels_;
+  int fieldCount_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace form

@@ -1,0 +1,32 @@
+#pragma once
+// The whole program on one emulated PC: what main runs on the terminal and the tests run on
+// the headless backend.
+
+#include <filesystem>
+
+#include "form/form.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "toolkit/toolkit.h"
+
+namespace form {
+
+struct Program {
+  // `startDirectory`: the current directory of drive C: (the process's when empty).
+  explicit Program(platform::Backend& backend, std::filesystem::path startDirectory = {})
+      : pc(backend), console(pc), toolkit(pc, console), dos(std::move(startDirectory)),
+        form(console, toolkit, dos) {}
+
+  // Runs the program to its end and returns its exit code.
+  int run() { return form.StartUp(); }
+
+  platform::Pc pc;
+  platform::Console console;
+  toolkit::Toolkit toolkit;
+  platform::Dos dos;
+  Form form;
+};
+
+}  // namespace form

@@ -1,0 +1,70 @@
+#include "form/form.h"
+
+namespace form {
+
+Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos)
+    : console_(console), toolkit_(toolkit), dos_(dos), picker_(toolkit, dos),
+      editor_(console, toolkit, colours_) {}
+
+int Form::StartUp() {
+  // 1. Colour settings and the field count.
+  colours_ = ColourSettings{7, 1, 15};
+  fieldCount_ = kFieldCount;
+  // 2. The tables: every number 0, every text empty, until ResetForm fills them.
+  fieldTable_.assign(static_cast<std::size_t>(fieldCount_), Field{});
+  fileLabels_ = BuildFileLabels();
+  // 3. A blue screen.
+  console_.locate(1, 1);
+  console_.setColour(0, 1);
+  console_.clearScreen();
+  // 4. The opening sequence; its two boxes are closed again before the form opens.
+  ShowIntro();
+  ShowSubmissionBox();
+  ShowPaymentBox();
+  toolkit_.windows.CloseWindow(-1);
+  toolkit_.windows.CloseWindow(-1);
+  // 5-8. The form's frame, title, labels and key hints.
+  DrawForm();
+  // 9-10.
+  ResetForm();
+  quitRequested_ = false;
+  return RunForm();
+}
+
+void Form::DrawForm() {
+  toolkit_.windows.OpenWindow(2, 3, 22, 75, 3, 2, 2, -1);
+
+  console_.setColour(11, 4);
+  console_.locate(2, 26);
+  console_.printLine("Tovaro Node Application Form");
+
+  console_.setColour(colours_.labelColour, 8);
+  const auto& labels = ScreenLabels();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    console_.locate(labels[i].row, labels[i].column);
+    console_.print(labels[i].text);
+    // The YES/NO hints stand after the labels of fields 12, 15 and 19 (labels 11, 14, 18).
+    struct Hint {
+      std::size_t label;
+      int row, column;
+    };
+    static constexpr Hint kHints[] = {{10, 13, 59}, {13, 15, 58}, {17, 19, 39}};
+    for (const Hint& hint : kHints) {
+      if (hint.label != i) continue;
+      console_.setForeground(7);
+      console_.locate(hint.row, hint.column);
+      console_.print("YES/NO");
+      console_.setForeground(colours_.labelColour);
+    }
+  }
+
+  console_.setForeground(14);
+  console_.locate(2, 5);
+  console_.print(" F1 for help ");
+  console_.locate(23, 53);
+  console_.print(" Ctrl F10 to quit/save ");
+}
+
+void Form::ResetForm() { ResetFields(fieldTable_); }
+
+}  // namespace form

@@ -1,0 +1,24 @@
+#pragma once
+// Code page 437, the PC's character set, and its Unicode glyphs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::cp437 {
+
+// The Unicode code point of the glyph the PC shows for `code` (0 and 255 show as blanks,
+// 1-31 and 127 as their graphic glyphs).
+char32_t toUnicode(std::uint8_t code);
+
+// The glyph of `code` as UTF-8.
+std::string toUtf8(std::uint8_t code);
+
+// A plain ASCII stand-in for terminals that cannot show UTF-8.
+char toAscii(std::uint8_t code);
+
+// The code page 437 character for a Unicode code point, if it has one. Printable ASCII maps
+// to itself; control characters have none.
+std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
+
+}  // namespace platform::cp437

@@ -1,0 +1,14 @@
+#pragma once
+// A failed file operation, named by the runtime message the operator is shown
+// ("Bad file name", "Disk full", "Input past end of file", ...).
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace platform

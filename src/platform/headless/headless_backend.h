@@ -1,0 +1,93 @@
+#pragma once
+// The test backend: a scripted keyboard and mouse, a virtual clock in which waiting is
+// instant, and every presented frame recorded.
+
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace platform::headless {
+
+// The program waited for a key that the script does not have.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Frame {
+  Time at;
+  VideoMemory screen;
+};
+
+struct HeadlessOptions {
+  bool monochrome = false;
+  bool mouse = true;
+  bool recordFrames = true;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessOptions options = {});
+
+  // --- The script ---------------------------------------------------------------------------
+  // One step of input: delivered the next time the program waits with no deadline (that is,
+  // waits for the operator). Each step is what the operator types at one such wait.
+  void type(const std::vector<KeyPress>& keys);
+  void type(KeyPress key) { type(std::vector<KeyPress>{key}); }
+  void type(std::string_view text);  // each character an ordinary key
+  // Terminal bytes, through the real key decoder, as one step; a lone Esc at the end resolves.
+  void typeBytes(std::string_view bytes);
+  void mouse(const MouseReport& report);
+  void step(InputEvents events);
+  // Keys already typed ahead: waiting at once, before the program next looks.
+  void typeAhead(const std::vector<KeyPress>& keys);
+  // Input that arrives when the virtual clock reaches `at`, whatever the program is doing.
+  void at(Time when, InputEvents events);
+  void atTick(std::uint32_t tick, const std::vector<KeyPress>& keys);
+
+  std::size_t stepsLeft() const { return steps_.size() + timed_.size() + ready_.size(); }
+
+  // --- What the program did -----------------------------------------------------------------
+  const VideoMemory& screen() const { return last_; }  // the last presented frame
+  const std::vector<Frame>& frames() const { return frames_; }
+  std::size_t presents() const { return presents_; }
+  void clearFrames() { frames_.clear(); }
+  int beeps() const { return beeps_; }
+  bool mouseReporting() const { return mouseReporting_; }
+  int mouseSwitches() const { return mouseSwitches_; }
+  // Ticks of the virtual clock since it started.
+  std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(now_ / kTick); }
+  void advance(Time by) { now_ += by; }
+
+  // --- Backend ------------------------------------------------------------------------------
+  void present(const VideoMemory& screen) override;
+  InputEvents waitInput(std::optional<Time> deadline) override;
+  Time now() override { return now_; }
+  void beep() override { ++beeps_; }
+  bool mouseAvailable() const override { return options_.mouse; }
+  void setMouseReporting(bool on) override;
+  bool monochrome() const override { return options_.monochrome; }
+
+ private:
+  InputEvents takeDue();
+
+  HeadlessOptions options_;
+  Time now_{0};
+  std::deque<InputEvents> steps_;
+  std::multimap<Time, InputEvents> timed_;
+  InputEvents ready_;
+  terminal::KeyDecoder decoder_;
+  VideoMemory last_;
+  std::vector<Frame> frames_;
+  std::size_t presents_ = 0;
+  int beeps_ = 0;
+  bool mouseReporting_ = false;
+  int mouseSwitches_ = 0;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,99 @@
+#include "platform/pc.h"
+
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+Pc::Pc(Backend& backend)
+    : backend_(backend), start_(backend.now()), mouse_(std::make_unique<MouseDriver>(backend)) {
+  if (backend_.monochrome()) video_.mode = 7;
+}
+
+Pc::~Pc() = default;
+
+Pc::VideoModeInfo Pc::videoMode() const {
+  return VideoModeInfo{video_.mode, VideoMemory::kColumns, 0};
+}
+
+std::optional<std::uint8_t> Pc::characterGeneratorLastRow() const {
+  return static_cast<std::uint8_t>(VideoMemory::kRows - 1);
+}
+
+std::optional<std::uint8_t> Pc::displayCombination() const {
+  return static_cast<std::uint8_t>(video_.mode == 7 ? 7 : 8);
+}
+
+void Pc::blank(int top, int left, int bottom, int right, std::uint8_t attribute) {
+  video_.blank(top, left, bottom, right, attribute);
+}
+
+std::pair<std::uint8_t, std::uint8_t> Pc::cursorShape() const {
+  return {video_.cursor.startLine, video_.cursor.endLine};
+}
+
+void Pc::setCursorShape(std::uint8_t start, std::uint8_t end) {
+  video_.cursor.startLine = start;
+  video_.cursor.endLine = end;
+}
+
+void Pc::setCursorPosition(int row, int column) {
+  video_.cursor.row = row;
+  video_.cursor.column = column;
+}
+
+void Pc::teletype(std::uint8_t character) {
+  if (character == 7) backend_.beep();
+}
+
+void Pc::present() { backend_.present(video_); }
+
+void Pc::accept(const InputEvents& events) {
+  for (const InputEvent& event : events) {
+    if (const auto* key = std::get_if<KeyPress>(&event)) {
+      keys_.push(*key);
+    } else if (const auto* report = std::get_if<MouseReport>(&event)) {
+      mouse_->report(*report);
+    }
+  }
+}
+
+bool Pc::keyWaiting() {
+  if (keys_.empty()) accept(backend_.waitInput(backend_.now()));
+  return !keys_.empty();
+}
+
+KeyPress Pc::readKey() {
+  while (keys_.empty()) waitForInput();
+  return *keys_.pop();
+}
+
+std::optional<KeyPress> Pc::pollKey() {
+  if (keys_.empty()) waitForInput();
+  return keys_.pop();
+}
+
+void Pc::waitForInput() {
+  present();
+  for (;;) {
+    InputEvents events = backend_.waitInput(std::nullopt);
+    if (events.empty()) continue;  // a resize or a swallowed sequence: nothing for the program
+    accept(events);
+    return;
+  }
+}
+
+std::uint32_t Pc::ticks() {
+  return static_cast<std::uint32_t>((backend_.now() - start_) / kTick);
+}
+
+Time Pc::nextTickBoundary() {
+  const auto elapsed = backend_.now() - start_;
+  return start_ + (elapsed / kTick + 1) * kTick;
+}
+
+void Pc::sleepUntil(Time t) {
+  present();
+  while (backend_.now() < t) accept(backend_.waitInput(t));
+}
+
+}  // namespace platform

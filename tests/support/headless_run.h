@@ -1,0 +1,26 @@
+#pragma once
+// The whole program on the headless backend, with a scratch directory as its current
+// directory.
+
+#include <filesystem>
+#include <optional>
+
+#include "form/program.h"
+#include "platform/headless/headless_backend.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(platform::headless::HeadlessOptions options = {});
+
+  // Runs the program to its end; its exit code.
+  int run() { return program.run(); }
+
+  TempDir directory;
+  platform::headless::HeadlessBackend backend;
+  form::Program program;
+};
+
+}  // namespace testing_support
