@@ -55,6 +55,9 @@ class HeadlessBackend : public Backend {
   // --- What the program did -----------------------------------------------------------------
   const VideoMemory& screen() const { return last_; }  // the last presented frame
   const std::vector<Frame>& frames() const { return frames_; }
+  // The screen each time the program waited for the operator (a wait with no deadline),
+  // in order: what the operator saw when typing each step.
+  const std::vector<VideoMemory>& idleScreens() const { return idleScreens_; }
   std::size_t presents() const { return presents_; }
   void clearFrames() { frames_.clear(); }
   int beeps() const { return beeps_; }
@@ -84,6 +87,7 @@ class HeadlessBackend : public Backend {
   terminal::KeyDecoder decoder_;
   VideoMemory last_;
   std::vector<Frame> frames_;
+  std::vector<VideoMemory> idleScreens_;
   std::size_t presents_ = 0;
   int beeps_ = 0;
   bool mouseReporting_ = false;
