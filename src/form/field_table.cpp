@@ -63,11 +63,26 @@ constexpr std::array<ScreenLabel, 20> kScreenLabels = {{
 }  // namespace
 
 FileLabelTable BuildFileLabels() {
-  return {"NAME: ",          "AGE: ",          "BIRTH DATA: ",   "VOICE PHONE: ",
-          "ADDRESS: ",       "BBS NAME: ",     "BBS PHONE: ",    "BBS SOFTWARE: ",
-          "BBS MAP NAME: ",  "MAILER: ",       "CRASH MAIL SUPPORT: ", "MODEM BRAND: ",
-          "MAX BAUD: ",      "MNP SUPPORT: ",  "HOURS: ",        "SYSTEM RUNNING: ",
-          "USERS: ",         "APPLY FOR HUB: ", "HUB TOVARO ADDRESS: ", "OTHER ADDRESS: "};
+  return {"NAME: ",
+          "AGE: ",
+          "BIRTH DATA: ",
+          "VOICE PHONE: ",
+          "ADDRESS: ",
+          "BBS NAME: ",
+          "BBS PHONE: ",
+          "BBS SOFTWARE: ",
+          "BBS MAP NAME: ",
+          "MAILER: ",
+          "CRASH MAIL SUPPORT: ",
+          "MODEM BRAND: ",
+          "MAX BAUD: ",
+          "MNP SUPPORT: ",
+          "HOURS: ",
+          "SYSTEM RUNNING: ",
+          "USERS: ",
+          "APPLY FOR HUB: ",
+          "HUB TOVARO ADDRESS: ",
+          "OTHER ADDRESS: "};
 }
 
 void ResetFields(FieldTable& table) {
@@ -84,6 +99,8 @@ void ResetFields(FieldTable& table) {
   }
 }
 
-const std::array<ScreenLabel, 20>& ScreenLabels() { return kScreenLabels; }
+const std::array<ScreenLabel, 20>& ScreenLabels() {
+  return kScreenLabels;
+}
 
 }  // namespace form

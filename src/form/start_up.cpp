@@ -3,7 +3,10 @@
 namespace form {
 
 Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos)
-    : console_(console), toolkit_(toolkit), dos_(dos), picker_(toolkit, dos),
+    : console_(console),
+      toolkit_(toolkit),
+      dos_(dos),
+      picker_(toolkit, dos),
       editor_(console, toolkit, colours_) {}
 
 int Form::StartUp() {
@@ -65,6 +68,8 @@ void Form::DrawForm() {
   console_.print(" Ctrl F10 to quit/save ");
 }
 
-void Form::ResetForm() { ResetFields(fieldTable_); }
+void Form::ResetForm() {
+  ResetFields(fieldTable_);
+}
 
 }  // namespace form
