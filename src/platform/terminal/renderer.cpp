@@ -1,26 +1,373 @@
-// Placeholder until the full renderer lands.
 #include "platform/terminal/renderer.h"
 
-namespace platform::terminal {
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
-Renderer::Renderer(RenderOptions options) : options_(options) {}
+#include "platform/cp437.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr int kRows = VideoMemory::kRows;
+constexpr int kColumns = VideoMemory::kColumns;
+constexpr std::string_view kCsi = "\x1b[";
+
+// The PC numbers its colours blue-green-red, the terminal red-green-blue.
+constexpr int ansiColour(int pcColour) {
+  constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kSwap[pcColour & 7];
+}
+
+// The classic VGA text palette (brown, not dark yellow), 0xRRGGBB.
+constexpr std::uint32_t kVgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+void appendNumber(std::string& out, int value) {
+  out += std::to_string(value);
+}
+
+void appendParameter(std::string& out, std::string_view parameter) {
+  if (!out.empty()) out += ';';
+  out += parameter;
+}
+
+std::string rgbParameters(int selector, std::uint32_t rgb) {
+  return std::to_string(selector) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ';' +
+         std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
+}
+
+std::string cursorPosition(int terminalRow, int terminalColumn) {  // 0-based
+  std::string out(kCsi);
+  appendNumber(out, terminalRow + 1);
+  out += ';';
+  appendNumber(out, terminalColumn + 1);
+  out += 'H';
+  return out;
+}
+
+std::string cursorForward(int cells) {
+  std::string out(kCsi);
+  if (cells > 1) appendNumber(out, cells);
+  out += 'C';
+  return out;
+}
+
+}  // namespace
+
+Renderer::Renderer(RenderOptions options) {
+  setOptions(options);
+}
+
 void Renderer::setOptions(const RenderOptions& options) {
   options_ = options;
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    glyphs_[code] = options_.utf8 ? cp437::toUtf8(byte) : std::string(1, cp437::toAscii(byte));
+  }
+  invalidate();
+}
+
+void Renderer::invalidate() {
   last_.reset();
+  style_.reset();
+  row_ = column_ = -1;
+  cursorVisible_.reset();
+  cursorShape_.reset();
 }
+
+Renderer::ShownCell Renderer::shownCell(std::uint8_t character, std::uint8_t attribute) const {
+  ShownCell cell;
+  cell.character = (character == 0 || character == 255) ? ' ' : character;
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  cell.style.blink = (attribute & 0x80) != 0;
+  switch (options_.depth) {
+    case ColourDepth::kMonochrome:
+      // The monochrome adapter's reading of the byte: black on black is nothing at all, black
+      // on white is reverse, foreground 1 on black is underlined, anything else is normal;
+      // bit 3 is brightness.
+      if ((foreground & 7) == 0 && background == 0) {
+        cell.character = ' ';
+        cell.style = Style{};
+      } else if ((foreground & 7) == 0 && background == 7) {
+        cell.style.reverse = true;
+      } else {
+        cell.style.underline = (foreground & 7) == 1 && background == 0;
+        cell.style.bold = foreground >= 8;
+      }
+      break;
+    case ColourDepth::kColour8:
+      cell.style.foreground = static_cast<std::int8_t>(foreground & 7);
+      cell.style.bold = foreground >= 8;
+      cell.style.background = static_cast<std::int8_t>(background);
+      break;
+    case ColourDepth::kColour16:
+    case ColourDepth::kTrueColour:
+      cell.style.foreground = static_cast<std::int8_t>(foreground);
+      cell.style.background = static_cast<std::int8_t>(background);
+      break;
+  }
+  return cell;
+}
+
+Renderer::Frame Renderer::shownFrame(const VideoMemory& screen) const {
+  Frame frame;
+  const std::uint8_t* page = screen.page();
+  for (int cell = 0; cell < kCells; ++cell)
+    frame[cell] = shownCell(page[cell * 2], page[cell * 2 + 1]);
+  return frame;
+}
+
+std::string Renderer::styleParameters(const Style& style) const {
+  std::string out;
+  if (style.bold) appendParameter(out, "1");
+  if (style.underline) appendParameter(out, "4");
+  if (style.blink) appendParameter(out, "5");
+  if (style.reverse) appendParameter(out, "7");
+  if (style.foreground >= 0) {
+    const int colour = style.foreground;
+    if (options_.depth == ColourDepth::kTrueColour)
+      appendParameter(out, rgbParameters(38, kVgaPalette[colour]));
+    else
+      appendParameter(out, std::to_string((colour >= 8 ? 90 : 30) + ansiColour(colour)));
+  }
+  if (style.background >= 0) {
+    const int colour = style.background;
+    if (options_.depth == ColourDepth::kTrueColour)
+      appendParameter(out, rgbParameters(48, kVgaPalette[colour]));
+    else
+      appendParameter(out, std::to_string(40 + ansiColour(colour)));
+  }
+  return out;
+}
+
+// Sends only what differs from the terminal's current attributes, or a reset and the whole
+// style when that is shorter (or the terminal's state is unknown).
+void Renderer::appendStyle(std::string& out, const Style& style) {
+  if (style_ && *style_ == style) return;
+  std::string fromReset = styleParameters(style);
+  fromReset = fromReset.empty() ? "0" : "0;" + fromReset;
+  std::string parameters = fromReset;
+  if (style_) {
+    const Style& now = *style_;
+    std::string changes;
+    if (now.bold != style.bold) appendParameter(changes, style.bold ? "1" : "22");
+    if (now.underline != style.underline) appendParameter(changes, style.underline ? "4" : "24");
+    if (now.blink != style.blink) appendParameter(changes, style.blink ? "5" : "25");
+    if (now.reverse != style.reverse) appendParameter(changes, style.reverse ? "7" : "27");
+    if (now.foreground != style.foreground) {
+      if (style.foreground < 0) {
+        appendParameter(changes, "39");
+      } else {
+        Style only;
+        only.foreground = style.foreground;
+        appendParameter(changes, styleParameters(only));
+      }
+    }
+    if (now.background != style.background) {
+      if (style.background < 0) {
+        appendParameter(changes, "49");
+      } else {
+        Style only;
+        only.background = style.background;
+        appendParameter(changes, styleParameters(only));
+      }
+    }
+    if (changes.size() <= fromReset.size()) parameters = changes;
+  }
+  out += kCsi;
+  out += parameters;
+  out += 'm';
+  style_ = style;
+}
+
+void Renderer::moveTo(std::string& out, int row, int column) {
+  if (row == row_ && column == column_) return;
+  out += cursorPosition(options_.originRow + row, options_.originColumn + column);
+  row_ = row;
+  column_ = column;
+}
+
+void Renderer::appendCell(std::string& out, const ShownCell& cell, int row, int column) {
+  moveTo(out, row, column);
+  appendStyle(out, cell.style);
+  out += glyphs_[cell.character];
+  // At the screen's right edge the terminal cursor stays put or moves on, depending on what
+  // lies beyond; treat it as unknown.
+  if (column + 1 < kColumns) {
+    column_ = column + 1;
+  } else {
+    row_ = column_ = -1;
+  }
+}
+
+void Renderer::paintAll(std::string& out, const Frame& frame) {
+  // Clear in the terminal's default colours so that whatever lies outside the screen is blank;
+  // the screen's own cells are then all written, never erased in colour.
+  out += kCsi;
+  out += "0m";
+  out += kCsi;
+  out += "2J";
+  style_ = Style{};
+  row_ = column_ = -1;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      appendCell(out, frame[row * kColumns + column], row, column);
+}
+
+void Renderer::paintChanges(std::string& out, const Frame& frame) {
+  const Frame& last = *last_;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const int index = row * kColumns + column;
+      if (frame[index] == last[index]) continue;
+      if (row == row_ && column_ >= 0 && column_ < column) {
+        // A short stretch of unchanged cells in the current attributes may cost less to
+        // rewrite than to step over.
+        const std::string move =
+            cursorPosition(options_.originRow + row, options_.originColumn + column);
+        const std::string forward = cursorForward(column - column_);
+        std::size_t rewrite = 0;
+        for (int gap = column_; gap < column && rewrite < forward.size(); ++gap) {
+          const ShownCell& cell = frame[row * kColumns + gap];
+          if (!style_ || cell.style != *style_) {
+            rewrite = forward.size();
+            break;
+          }
+          rewrite += glyphs_[cell.character].size();
+        }
+        if (rewrite < forward.size() && rewrite < move.size()) {
+          for (int gap = column_; gap < column; ++gap)
+            out += glyphs_[frame[row * kColumns + gap].character];
+          column_ = column;
+        } else if (forward.size() < move.size()) {
+          out += forward;
+          column_ = column;
+        }
+      }
+      appendCell(out, frame[index], row, column);
+    }
+  }
+}
+
+void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
+  moveTo(out, std::clamp(cursor.row, 0, kRows - 1), std::clamp(cursor.column, 0, kColumns - 1));
+  if (!cursor.visible()) return;  // hidden before the cells were drawn
+  if (options_.cursorShapes) {
+    // Start lines 0-4 make a block, later ones an underline (the PC's 6-7).
+    const CursorShape shape =
+        (cursor.startLine & 0x1F) <= 4 ? CursorShape::kBlock : CursorShape::kUnderline;
+    if (cursorShape_ != shape) {
+      out += kCsi;
+      out += shape == CursorShape::kBlock ? "2 q" : "4 q";
+      cursorShape_ = shape;
+    }
+  }
+  if (cursorVisible_ != true) {
+    out += kCsi;
+    out += "?25h";
+    cursorVisible_ = true;
+  }
+}
+
 std::string Renderer::render(const VideoMemory& screen) {
-  last_ = screen;
-  return {};
+  const Frame frame = shownFrame(screen);
+  std::string out;
+  // A cursor that is to vanish goes before drawing, so it is not seen running over the cells.
+  if (!screen.cursor.visible() && cursorVisible_ != false) {
+    out += kCsi;
+    out += "?25l";
+    cursorVisible_ = false;
+  }
+  if (last_) {
+    paintChanges(out, frame);
+  } else {
+    out.reserve(kCells * 4);
+    paintAll(out, frame);
+  }
+  last_ = frame;
+  appendCursor(out, screen.cursor);
+  return out;
 }
-void Renderer::invalidate() { last_.reset(); }
 
 std::optional<RenderOptions> placeScreen(RenderOptions options, int rows, int columns) {
-  if (rows < VideoMemory::kRows || columns < VideoMemory::kColumns) return std::nullopt;
-  options.originRow = (rows - VideoMemory::kRows) / 2;
-  options.originColumn = (columns - VideoMemory::kColumns) / 2;
+  if (rows < kRows || columns < kColumns) return std::nullopt;
+  options.originRow = (rows - kRows) / 2;
+  options.originColumn = (columns - kColumns) / 2;
   return options;
 }
 
-std::string renderTooSmall(int, int, bool) { return {}; }
+namespace {
+
+// `text` broken at blanks into lines of at most `width`; nullopt when a word is longer.
+std::optional<std::vector<std::string>> wrapWords(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.size() > static_cast<std::size_t>(width)) return std::nullopt;
+    if (line.empty()) {
+      line = word;
+    } else if (line.size() + 1 + word.size() <= static_cast<std::size_t>(width)) {
+      line += ' ';
+      line += word;
+    } else {
+      lines.push_back(line);
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is plain ASCII*/) {
+  rows = std::max(rows, 0);
+  columns = std::max(columns, 0);
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  if (rows == 0 || columns == 0) return out;
+
+  const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+  // From the fullest request to the shortest; the first that fits is shown.
+  const std::string requests[] = {
+      "Please enlarge the window to 80x25 (it is now " + size + ")",
+      "Please enlarge the window to 80x25",
+      "Enlarge to 80x25 (now " + size + ")",
+      "Enlarge to 80x25",
+      "80x25",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& request : requests) {
+    if (auto wrapped = wrapWords(request, columns);
+        wrapped && wrapped->size() <= std::size_t(rows)) {
+      lines = std::move(*wrapped);
+      break;
+    }
+  }
+  if (lines.empty()) lines.push_back(std::string("80x25").substr(0, columns));
+
+  const int top = (rows - static_cast<int>(lines.size())) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int left = (columns - static_cast<int>(lines[i].size())) / 2;
+    out += cursorPosition(top + static_cast<int>(i), left);
+    out += lines[i];
+  }
+  return out;
+}
+
+std::string resetSequence(const RenderOptions& options) {
+  std::string out = "\x1b[0m";
+  if (options.cursorShapes) out += "\x1b[0 q";
+  out += "\x1b[?25h";
+  return out;
+}
 
 }  // namespace platform::terminal

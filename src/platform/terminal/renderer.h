@@ -2,6 +2,8 @@
 // Turns the emulated screen into the bytes that show it on an ANSI terminal.
 // A pure function of the last frame sent and the new one: no I/O.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,10 +20,10 @@ enum class ColourDepth {
 
 struct RenderOptions {
   ColourDepth depth = ColourDepth::kColour16;
-  bool utf8 = true;           // glyphs as UTF-8, else an ASCII stand-in
-  bool cursorShapes = true;   // DECSCUSR underline/block
-  int originRow = 0;          // where the 80x25 screen's top-left cell lies in the terminal
-  int originColumn = 0;       // (0-based), for centring in a larger terminal
+  bool utf8 = true;          // glyphs as UTF-8, else an ASCII stand-in
+  bool cursorShapes = true;  // DECSCUSR underline/block
+  int originRow = 0;         // where the 80x25 screen's top-left cell lies in the terminal
+  int originColumn = 0;      // (0-based), for centring in a larger terminal
 };
 
 class Renderer {
@@ -33,15 +35,54 @@ class Renderer {
 
   // The bytes that bring the terminal from the last frame sent to `screen` (everything on the
   // first call and after invalidate()), cursor position, shape and visibility included.
+  // The terminal is expected to have autowrap off.
   std::string render(const VideoMemory& screen);
 
-  // The next render repaints every cell (after a resize, SIGCONT or anything that may have
-  // disturbed the terminal).
+  // The next render repaints every cell (after a resize, SIGCONT, renderTooSmall or anything
+  // that may have disturbed the terminal) and sends the cursor's state again.
   void invalidate();
 
  private:
+  // How the terminal shows one cell's attributes. Colours are PC colour numbers (0-15), or -1
+  // for the terminal's default.
+  struct Style {
+    std::int8_t foreground = -1;
+    std::int8_t background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+    friend bool operator==(const Style&, const Style&) = default;
+  };
+  // What the terminal shows in one cell: the byte whose glyph is drawn, in a style.
+  struct ShownCell {
+    std::uint8_t character = ' ';
+    Style style;
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  };
+  enum class CursorShape { kUnderline, kBlock };
+  static constexpr int kCells = VideoMemory::kRows * VideoMemory::kColumns;
+  using Frame = std::array<ShownCell, kCells>;
+
+  ShownCell shownCell(std::uint8_t character, std::uint8_t attribute) const;
+  Frame shownFrame(const VideoMemory& screen) const;
+  std::string styleParameters(const Style& style) const;  // from the default style
+  void appendStyle(std::string& out, const Style& style);
+  void appendCell(std::string& out, const ShownCell& cell, int row, int column);
+  void moveTo(std::string& out, int row, int column);
+  void appendCursor(std::string& out, const Cursor& cursor);
+  void paintAll(std::string& out, const Frame& frame);
+  void paintChanges(std::string& out, const Frame& frame);
+
   RenderOptions options_;
-  std::optional<VideoMemory> last_;
+  std::array<std::string, 256> glyphs_;
+  // What the terminal holds; nullopt where unknown.
+  std::optional<Frame> last_;
+  std::optional<Style> style_;
+  int row_ = -1;  // the terminal cursor in screen cells; -1 when unknown
+  int column_ = -1;
+  std::optional<bool> cursorVisible_;
+  std::optional<CursorShape> cursorShape_;
 };
 
 // Where the 80x25 screen goes in a terminal of the given size: centred when larger.
@@ -49,7 +90,12 @@ class Renderer {
 std::optional<RenderOptions> placeScreen(RenderOptions options, int terminalRows,
                                          int terminalColumns);
 
-// The bytes that clear a too-small terminal and ask for a larger window.
+// The bytes that clear a too-small terminal and ask for a larger window, cursor hidden.
+// Invalidate the renderer after sending them.
 std::string renderTooSmall(int terminalRows, int terminalColumns, bool utf8);
+
+// The bytes that leave the terminal's attributes and cursor as a shell expects them: SGR reset,
+// the default cursor shape (when shapes are in use) and the cursor shown.
+std::string resetSequence(const RenderOptions& options);
 
 }  // namespace platform::terminal

@@ -1,0 +1,96 @@
+#include "platform/terminal/terminal_capabilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace platform::terminal {
+namespace {
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// Terminal families (the TERM name up to its first '-') known to take the 16 ANSI colours
+// and, except the Linux console, DECSCUSR.
+bool knownFamily(std::string_view term) {
+  static constexpr std::array<std::string_view, 20> kFamilies = {
+      "xterm", "screen",    "tmux",   "rxvt",    "urxvt",  "konsole", "gnome",
+      "vte",   "alacritty", "kitty",  "foot",    "st",     "wezterm", "putty",
+      "iterm", "iterm2",    "mintty", "contour", "cygwin", "linux"};
+  const std::string_view family = term.substr(0, term.find('-'));
+  return std::find(kFamilies.begin(), kFamilies.end(), family) != kFamilies.end();
+}
+
+bool monochromeTerm(std::string_view term) {
+  if (term.empty() || term == "dumb") return true;
+  if (term.size() >= 3 && term.substr(0, 2) == "vt" &&
+      std::isdigit(static_cast<unsigned char>(term[2])))
+    return true;
+  return term.ends_with("-m") || term.ends_with("-mono");
+}
+
+std::string firstSet(const TerminalEnvironment& environment) {
+  for (const auto* value : {&environment.lcAll, &environment.lcCtype, &environment.lang})
+    if (*value && !(*value)->empty()) return **value;
+  return {};
+}
+
+}  // namespace
+
+TerminalEnvironment environmentFrom(const std::function<const char*(const char*)>& lookup) {
+  const auto read = [&lookup](const char* name) -> std::optional<std::string> {
+    const char* value = lookup(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+  TerminalEnvironment environment;
+  environment.term = read("TERM");
+  environment.colorTerm = read("COLORTERM");
+  environment.lcAll = read("LC_ALL");
+  environment.lcCtype = read("LC_CTYPE");
+  environment.lang = read("LANG");
+  environment.noColor = read("NO_COLOR");
+  return environment;
+}
+
+TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) {
+  TerminalCapabilities capabilities;
+  const std::string term = lowerCase(environment.term.value_or(""));
+  const std::string colorTerm = lowerCase(environment.colorTerm.value_or(""));
+  const bool known = knownFamily(term);
+  capabilities.linuxConsole = term == "linux" || term.starts_with("linux-");
+
+  if (monochromeTerm(term) || (environment.noColor && !environment.noColor->empty())) {
+    capabilities.depth = ColourDepth::kMonochrome;
+  } else if (!capabilities.linuxConsole &&
+             (colorTerm == "truecolor" || colorTerm == "24bit" || term.ends_with("-direct"))) {
+    capabilities.depth = ColourDepth::kTrueColour;
+  } else if (known || contains(term, "256color") || contains(term, "88color") ||
+             contains(term, "16color")) {
+    capabilities.depth = ColourDepth::kColour16;
+  } else {
+    capabilities.depth = ColourDepth::kColour8;
+  }
+
+  const std::string locale = lowerCase(firstSet(environment));
+  capabilities.utf8 = contains(locale, "utf-8") || contains(locale, "utf8");
+  capabilities.cursorShapes = known && !capabilities.linuxConsole;
+  return capabilities;
+}
+
+RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base) {
+  base.depth = capabilities.depth;
+  base.utf8 = capabilities.utf8;
+  base.cursorShapes = capabilities.cursorShapes;
+  return base;
+}
+
+}  // namespace platform::terminal

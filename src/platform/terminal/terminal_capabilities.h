@@ -1,0 +1,47 @@
+#pragma once
+// What the terminal can show, judged from the environment the program was started in.
+// Pure functions of the variables' values, so that every rule can be tested without a terminal.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/renderer.h"
+
+namespace platform::terminal {
+
+// The environment variables that describe the terminal; an unset variable is nullopt.
+struct TerminalEnvironment {
+  std::optional<std::string> term;       // TERM
+  std::optional<std::string> colorTerm;  // COLORTERM
+  std::optional<std::string> lcAll;      // LC_ALL
+  std::optional<std::string> lcCtype;    // LC_CTYPE
+  std::optional<std::string> lang;       // LANG
+  std::optional<std::string> noColor;    // NO_COLOR
+};
+
+struct TerminalCapabilities {
+  ColourDepth depth = ColourDepth::kColour8;
+  bool utf8 = false;          // the locale's character set is UTF-8
+  bool cursorShapes = false;  // DECSCUSR is understood
+  bool linuxConsole = false;  // the Linux virtual console (TERM=linux)
+};
+
+// Reads the variables through `lookup` (std::getenv, or a table in a test); a null result
+// means unset.
+TerminalEnvironment environmentFrom(const std::function<const char*(const char*)>& lookup);
+
+// Colour depth: no colour when NO_COLOR is set (not empty), TERM is missing, "dumb", a VT
+// terminal (vt100, vt220...) or a monochrome entry ("-m", "-mono"); true colour when COLORTERM
+// says "truecolor" or "24bit" or TERM ends in "-direct" (never on the Linux console); 16 colours
+// for the known terminal families (xterm, tmux, screen, rxvt, linux, ...) and any TERM naming
+// 16, 88 or 256 colours; 8 colours for anything else.
+// UTF-8: the first set, non-empty one of LC_ALL, LC_CTYPE and LANG names UTF-8.
+// Cursor shapes: the known families other than the Linux console, which reads the sequence
+// as something else.
+TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);
+
+// `base` with the depth, UTF-8 and cursor-shape choices of `capabilities`.
+RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base = {});
+
+}  // namespace platform::terminal
