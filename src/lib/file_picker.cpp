@@ -1,9 +1,84 @@
-// Placeholder until the pick list lands.
+// PickFile: takes the pattern apart, checks it, searches and offers what it found.
+
 #include "lib/file_picker.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/mouse_driver.h"
+
 namespace lib {
-std::string FilePicker::PickFile(std::string_view) { (void)toolkit_; (void)dos_; (void)directoryError_; return {}; }
-bool FilePicker::IsLegalFileName(std::string_view) { return false; }
-bool FilePicker::IsDirectory(std::string&) { return false; }
-void FilePicker::ChangeDirectory(std::string_view) {}
-bool FilePicker::ColourDisplay() { return true; }
+namespace {
+
+constexpr std::string_view kIllegalDirectory = "Illegal drive or directory!";
+constexpr std::string_view kIllegalName = "Not a legal filename!";
+constexpr std::string_view kNoMatch = "No match found!";
+constexpr int kMessageRow = 9;
+
+bool IsBlank(const std::string& name) {
+  return name.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+std::string FilePicker::PickFile(std::string_view pattern) {
+  std::vector<PickEntry> entries;
+  entries.reserve(kMaxEntries);
+  const int mousePresent = toolkit_.screen.pc().mouse().Reset();
+  const std::string location = Location();
+
+  // Whatever happens, the location current on entry is current again on the way out.
+  const auto finish = [&](std::string result) {
+    ChangeDirectory(location);
+    return result;
+  };
+  const auto fail = [&](std::string_view message) {
+    toolkit_.errors.MessageBox(kMessageRow, message, 0, mousePresent);
+    return finish("");
+  };
+
+  std::string spec(pattern);
+  if (spec.empty()) spec = "*.*";
+  if (spec.size() == 2 && spec[1] == ':') spec += '\\';
+  if (spec.size() >= 3 && spec[1] == ':' && spec[2] != '\\') spec.insert(2, "\\");
+
+  std::string directory;
+  std::string filePattern;
+  if (IsDirectory(spec)) {
+    directory = spec;
+    filePattern = "*.*";
+  } else {
+    const std::size_t cut = spec.rfind('\\');
+    const std::size_t split = cut == std::string::npos ? 0 : cut + 1;
+    directory = spec.substr(0, split);
+    filePattern = spec.substr(split);
+  }
+  if (directory.empty()) directory = location;
+  if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+
+  if (!IsDirectory(directory)) return fail(kIllegalDirectory);
+  if (!IsLegalFileName(filePattern)) return fail(kIllegalName);
+  ChangeDirectory(directory);
+
+  std::string name(12, ' ');
+  dos_.FindFirst(0, filePattern, name);
+  if (IsBlank(name)) {
+    toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
+    dos_.EndSearch();
+    return finish("");
+  }
+  entries.push_back(PickEntry{name});
+  while (static_cast<int>(entries.size()) < kMaxEntries) {
+    dos_.FindNext(name);
+    if (IsBlank(name)) break;
+    entries.push_back(PickEntry{name});
+  }
+  dos_.EndSearch();
+  if (directory.back() != '\\') directory += '\\';
+
+  const int chosen = entries.size() == 1 ? 0 : RunList(entries, directory, filePattern);
+  if (chosen < 0) return finish("");
+  return finish(UpperCase(directory) + entries[static_cast<std::size_t>(chosen)].name);
+}
+
 }  // namespace lib

@@ -5,14 +5,25 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
 #include "toolkit/toolkit.h"
 
 namespace lib {
 
+// One listed file: its 12-character name (8.3 form, filled out with blanks) and where it
+// stands on the screen (row and column from 1).
+struct PickEntry {
+  std::string name;
+  int row = 0;
+  int column = 0;
+};
+
 class FilePicker {
  public:
+  static constexpr int kMaxEntries = 60;
+
   FilePicker(toolkit::Toolkit& toolkit, platform::Dos& dos) : toolkit_(toolkit), dos_(dos) {}
 
   // The chosen file's path (upper-cased directory ending in a backslash, then the 12-character
@@ -27,9 +38,19 @@ class FilePicker {
   bool ColourDisplay();
 
  private:
+  // The current drive's letter, ":\" and that drive's current directory: C:\FORMS, or C:\.
+  std::string Location() const;
+  // Shows the entries in a framed list and lets the user pick one; the chosen entry's index
+  // (0-based), or -1 when the user chose nothing.
+  int RunList(std::vector<PickEntry>& entries, const std::string& directory,
+              const std::string& filePattern);
+
   toolkit::Toolkit& toolkit_;
   platform::Dos& dos_;
   bool directoryError_ = false;
 };
+
+// The text with the letters a to z turned to upper case; every other character kept.
+std::string UpperCase(std::string_view text);
 
 }  // namespace lib
