@@ -1,8 +1,126 @@
-// Placeholder until the opening and closing boxes land.
+// The opening animation of the organisation's name and the boxes that frame the run: where
+// to send the application file, to whom payments are made, and the credits.
+
+#include <string_view>
+
+#include "form/contact_texts.h"
 #include "form/form.h"
+
 namespace form {
-void Form::ShowIntro() {}
-void Form::ShowSubmissionBox() {}
-void Form::ShowPaymentBox() {}
-void Form::ShowCredits() {}
+namespace {
+
+constexpr std::string_view kOrganisation = "Brenwold";
+
+// A line of a box: where it stands and what it says.
+struct BoxLine {
+  int row;
+  int column;
+  std::string_view text;
+};
+
+}  // namespace
+
+void Form::ShowIntro() {
+  // Row i, column 2i + 1: the name runs diagonally from row 3, column 7 to row 23, column 47.
+  const auto writeNameAt = [this](int i) {
+    console_.locate(i, 2 * i + 1);
+    console_.print(kOrganisation);
+  };
+  // A bright copy of the name at row i for one step, then black again.
+  const auto flashNameAt = [&](int i) {
+    console_.setForeground(15);
+    writeNameAt(i);
+    toolkit_.keyboard.Pause(0.1f);
+    console_.setForeground(0);
+    writeNameAt(i);
+  };
+
+  for (int i = 3; i <= 23; ++i) {
+    writeNameAt(i);
+    toolkit_.keyboard.Pause(0.1f);
+  }
+  for (int i = 3; i <= 23; ++i) flashNameAt(i);
+  for (int i = 22; i >= 3; --i) flashNameAt(i);
+  toolkit_.keyboard.Pause(1.0f);
+}
+
+void Form::ShowSubmissionBox() {
+  toolkit_.windows.OpenWindow(4, 10, 13, 50, 1, 1, 2, -1);
+
+  console_.setColour(15, 0);
+  console_.locate(5, 11);
+  console_.printLine("Please complete the entire form and forward the");
+  console_.locate(6, 13);
+  console_.printLine("application file as a message attachment to:");
+
+  console_.setColour(4, 0);
+  const BoxLine lines[] = {
+      {8, 30, contact::kCoordinatorName}, {10, 19, contact::kOrganisationCareOf},
+      {11, 20, contact::kDataLine},       {12, 20, contact::kVoiceLine},
+      {13, 28, contact::kTovaroNode},     {14, 27, contact::kOtherNetworkNode},
+  };
+  for (const BoxLine& line : lines) {
+    console_.locate(line.row, line.column);
+    console_.printLine(line.text);
+  }
+
+  toolkit_.keyboard.Pause(1.0f);
+  console_.setForeground(30);
+  console_.locate(16, 30);
+  console_.print("(C)ontinue");
+  toolkit_.keyboard.FlushKeys();
+  toolkit_.keyboard.WaitForContinue();
+}
+
+void Form::ShowPaymentBox() {
+  toolkit_.windows.OpenWindow(11, 20, 11, 50, 1, 1, 2, -1);
+
+  console_.setColour(15, 0);
+  console_.locate(12, 30);
+  console_.printLine("Please make payments payable to:");
+
+  console_.setColour(4, 0);
+  const BoxLine lines[] = {
+      {14, 40, contact::kCoordinatorName},
+      {16, 41, contact::kPaymentCareOf},
+      {17, 36, contact::kStreet},
+      {18, 33, contact::kTownAndProvince},
+      {19, 38, contact::kCountryAndPostalCode},
+  };
+  for (const BoxLine& line : lines) {
+    console_.locate(line.row, line.column);
+    console_.printLine(line.text);
+  }
+
+  toolkit_.keyboard.Pause(1.0f);
+  console_.setForeground(30);
+  console_.locate(21, 40);
+  console_.print("(C)ontinue");
+  toolkit_.keyboard.FlushKeys();
+  toolkit_.keyboard.WaitForContinue();
+}
+
+void Form::ShowCredits() {
+  toolkit_.windows.OpenWindow(10, 15, 9, 50, 4, 2, 2, 60);
+
+  console_.setColour(15, 0);
+  console_.locate(11, 17);
+  console_.print("Coding by:");
+
+  console_.setForeground(14);
+  const BoxLine lines[] = {
+      {11, 35, contact::kAuthorName},
+      {13, 35, contact::kAuthorStreet},
+      {14, 35, contact::kAuthorTown},
+      {15, 35, contact::kAuthorPostalCode},
+  };
+  for (const BoxLine& line : lines) {
+    console_.locate(line.row, line.column);
+    console_.print(line.text);
+  }
+
+  toolkit_.keyboard.Pause(3.0f);
+  toolkit_.windows.CloseWindow(-1);
+}
+
 }  // namespace form
