@@ -1,15 +1,66 @@
-// Placeholder until the main loop lands: waits for a key and ends.
+// The main loop, the quit question and the closing sequence.
+#include <string>
+
 #include "form/form.h"
+
 namespace form {
+
 int Form::RunForm() {
-  console_.readKeyNoWait();
-  return FinishRun();
+  for (;;) {
+    if (quitRequested_) return FinishRun();
+    bool loadRequested = false;
+    bool clearRequested = false;
+    editor_.EditFields(fieldTable_, fieldCount_, loadRequested, clearRequested);
+    if (clearRequested) {
+      ResetForm();  // the editor draws the reset fields when it is entered again
+    } else if (loadRequested) {
+      LoadApplication();
+    } else {
+      SaveApplication();  // leaves its box open under the quit box
+      ConfirmQuit();
+    }
+  }
 }
-void Form::ConfirmQuit() {}
+
+void Form::ConfirmQuit() {
+  toolkit_.windows.OpenWindow(14, 24, 5, 25, 10, 4, 1, 40);
+  console_.setColour(14, 0);
+  console_.locate(14, 25);
+  console_.print("QUIT Application:");
+
+  console_.locate(16, 29);
+  console_.setForeground(15);
+  console_.print("QUIT (");
+  console_.setForeground(31);
+  console_.print("Y/N");
+  console_.setForeground(15);
+  console_.print("): ");
+
+  // Only Y or N, in either case; an extended key's text never equals either.
+  std::string answer;
+  while (answer != "Y" && answer != "N")
+    answer = platform::Console::upperCase(console_.readKeyNoWait());
+
+  console_.locate(16, 41);
+  console_.print(answer == "Y" ? "Yes" : "No");
+  quitRequested_ = answer == "Y";
+
+  toolkit_.keyboard.Pause(0.7f);
+  toolkit_.windows.CloseWindow(-1);  // the quit box
+  toolkit_.windows.CloseWindow(-1);  // the save box beneath it
+  toolkit_.keyboard.FlushKeys();
+}
+
 int Form::FinishRun() {
+  toolkit_.windows.CloseWindow(-1);  // the form's frame
+  ShowSubmissionBox();
+  ShowPaymentBox();
   toolkit_.windows.CloseWindow(-1);
+  toolkit_.windows.CloseWindow(-1);
+  ShowCredits();
   console_.setColour(7, 0);
   console_.clearScreen();
   return 0;
 }
+
 }  // namespace form
