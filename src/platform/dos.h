@@ -28,30 +28,39 @@ class Dos {
   int GetDrive() const;
   // Makes a drive current; a drive that does not exist leaves the current one.
   void SelectDrive(int drive);
-  // Writes the drive's current directory (0 = the current drive) into `text`, without drive
-  // letter and leading backslash, ended by a character 0; empty for the root. A text shorter
-  // than 64 characters is left alone.
+  // Writes the current directory of a drive (0 = the current drive, 3 = C) into `text`,
+  // without drive letter and leading backslash, ended by a character 0; empty for the root.
+  // Each name shows in its upper-case 8.3 form. A text shorter than 64 characters, or a drive
+  // that does not exist, leaves the text alone. A host directory deeper than DOS allows (63
+  // characters) lengthens the text rather than cut the path: a cut path would name another
+  // directory, or none, when it is made current again.
   void GetDirectory(int drive, std::string& text) const;
   // Makes `path` (optional drive letter, absolute or relative) the current directory of its
   // drive. False, and nothing changed, when it fails.
   bool SetDirectory(std::string_view path);
 
-  // The directory search, with the 8.3 wildcard rules. Attribute 0 lists ordinary files only
-  // (read-only included): no directories, no hidden (dot) files, no devices, sockets or FIFOs.
-  // `name` must hold at least 12 characters; it is filled with blanks and then gets the next
-  // name (up to 12 characters), or stays blank when there is none.
+  // The directory search, with the 8.3 wildcard rules of MatchesWildcard (short_names.h) in
+  // the directory the pattern names. Attribute 0 lists ordinary files only (read-only
+  // included; a link to one counts): no directories, no hidden (dot) files, no devices,
+  // sockets or FIFOs; other attributes are taken as 0. Names show in their upper-case 8.3
+  // form, in the order of those names (a host directory has no order of its own that stays
+  // the same). `name` must hold at least 12 characters, or nothing is done; it is filled with
+  // blanks and then gets the next name, or stays blank when there is none. FindFirst ends a
+  // search that is still open.
   void FindFirst(int attribute, std::string_view pattern, std::string& name);
   void FindNext(std::string& name);
   void EndSearch();
 
   // The host path a DOS path names (relative paths from the current directory), resolved as
   // DOS would. For a file that does not exist yet, its directory is resolved and the name
-  // kept as given. Throws FileError("Path not found") when a directory does not exist.
+  // kept as given, trailing blanks removed. Throws FileError("Path not found") when a
+  // directory does not exist or the path names another drive, FileError("Bad file name")
+  // for a path holding a character 0.
   std::filesystem::path hostPath(std::string_view dosPath) const;
 
  private:
   struct Search;
-  std::filesystem::path current_;  // host path of C:'s current directory
+  std::filesystem::path current_;  // host path of C:'s current directory, absolute
   std::unique_ptr<Search> search_;
 };
 
