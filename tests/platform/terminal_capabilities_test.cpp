@@ -1,0 +1,109 @@
+#include "platform/terminal/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using platform::terminal::ColourDepth;
+using platform::terminal::detectCapabilities;
+using platform::terminal::environmentFrom;
+using platform::terminal::renderOptionsFor;
+using platform::terminal::TerminalEnvironment;
+
+TerminalEnvironment withTerm(std::optional<std::string> term,
+                             std::optional<std::string> colorTerm = std::nullopt) {
+  TerminalEnvironment environment;
+  environment.term = std::move(term);
+  environment.colorTerm = std::move(colorTerm);
+  return environment;
+}
+
+TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
+  struct Case {
+    std::optional<std::string> term, colorTerm, noColor;
+    ColourDepth depth;
+    bool cursorShapes, linuxConsole;
+  };
+  const Case cases[] = {
+      {"xterm-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"xterm", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"tmux-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"screen", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"rxvt-unicode-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"xterm-256color", "truecolor", std::nullopt, ColourDepth::kTrueColour, true, false},
+      {"xterm-kitty", "24BIT", std::nullopt, ColourDepth::kTrueColour, true, false},
+      {"xterm-direct", std::nullopt, std::nullopt, ColourDepth::kTrueColour, true, false},
+      {"linux", std::nullopt, std::nullopt, ColourDepth::kColour16, false, true},
+      {"linux", "truecolor", std::nullopt, ColourDepth::kColour16, false, true},
+      {"ansi", std::nullopt, std::nullopt, ColourDepth::kColour8, false, false},
+      {"someterm-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, false, false},
+      {"dumb", std::nullopt, std::nullopt, ColourDepth::kMonochrome, false, false},
+      {"vt100", std::nullopt, std::nullopt, ColourDepth::kMonochrome, false, false},
+      {"vt220", "truecolor", std::nullopt, ColourDepth::kMonochrome, false, false},
+      {"vte-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"xterm-mono", std::nullopt, std::nullopt, ColourDepth::kMonochrome, true, false},
+      {std::nullopt, std::nullopt, std::nullopt, ColourDepth::kMonochrome, false, false},
+      {"", std::nullopt, std::nullopt, ColourDepth::kMonochrome, false, false},
+      {"xterm-256color", "truecolor", "1", ColourDepth::kMonochrome, true, false},
+      {"xterm-256color", std::nullopt, "", ColourDepth::kColour16, true, false},
+  };
+  for (const Case& c : cases) {
+    TerminalEnvironment environment = withTerm(c.term, c.colorTerm);
+    environment.noColor = c.noColor;
+    const auto capabilities = detectCapabilities(environment);
+    const std::string what = c.term.value_or("(unset)") + " COLORTERM=" + c.colorTerm.value_or("") +
+                             " NO_COLOR=" + c.noColor.value_or("");
+    EXPECT_EQ(capabilities.depth, c.depth) << what;
+    EXPECT_EQ(capabilities.cursorShapes, c.cursorShapes) << what;
+    EXPECT_EQ(capabilities.linuxConsole, c.linuxConsole) << what;
+  }
+}
+
+TEST(TerminalCapabilities, Utf8FromTheFirstSetLocaleVariable) {
+  struct Case {
+    std::optional<std::string> lcAll, lcCtype, lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "C.UTF-8", true},
+      {std::nullopt, std::nullopt, "de_DE.utf8", true},
+      {std::nullopt, std::nullopt, "en_US.ISO-8859-1", false},
+      {std::nullopt, std::nullopt, std::nullopt, false},
+      {"C", std::nullopt, "en_US.UTF-8", false},
+      {"", std::nullopt, "en_US.UTF-8", true},
+      {std::nullopt, "en_GB.UTF-8", "C", true},
+      {"POSIX", "en_GB.UTF-8", "en_GB.UTF-8", false},
+  };
+  for (const Case& c : cases) {
+    TerminalEnvironment environment = withTerm("xterm");
+    environment.lcAll = c.lcAll;
+    environment.lcCtype = c.lcCtype;
+    environment.lang = c.lang;
+    EXPECT_EQ(detectCapabilities(environment).utf8, c.utf8)
+        << c.lcAll.value_or("-") << " " << c.lcCtype.value_or("-") << " " << c.lang.value_or("-");
+  }
+}
+
+TEST(TerminalCapabilities, EnvironmentIsReadThroughTheLookup) {
+  const std::map<std::string, std::string> variables = {
+      {"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}, {"NO_COLOR", ""}};
+  const auto environment = environmentFrom([&variables](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  });
+  EXPECT_EQ(environment.term, "tmux-256color");
+  EXPECT_EQ(environment.lang, "C.UTF-8");
+  EXPECT_EQ(environment.noColor, "") << "set but empty is not unset";
+  EXPECT_FALSE(environment.colorTerm);
+  EXPECT_FALSE(environment.lcAll);
+
+  const auto options = renderOptionsFor(detectCapabilities(environment));
+  EXPECT_EQ(options.depth, ColourDepth::kColour16);
+  EXPECT_TRUE(options.utf8);
+  EXPECT_TRUE(options.cursorShapes);
+}
+
+}  // namespace
