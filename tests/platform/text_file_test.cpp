@@ -1,0 +1,300 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Dos;
+using platform::FileError;
+using platform::TextFileReader;
+using platform::TextFileWriter;
+using testing_support::TempDir;
+
+// The message of the FileError `action` throws, or "" when it throws none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// Runs `body` in a child process (so that a resource limit or a change of user stays there)
+// and gives what it returned; `asUser` >= 0 makes the child run as that user and group.
+std::string InChild(const std::function<std::string()>& body, int asUser = -1) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string result = "cannot change user";
+    if (asUser < 0 ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(asUser) == 0 && ::setuid(asUser) == 0))
+      result = body();
+    [[maybe_unused]] auto written = ::write(pipeEnds[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return result;
+}
+
+std::vector<std::string> NamesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct TextFileTest : ::testing::Test {
+  TempDir scratch;
+  Dos dos{scratch.path()};
+
+  void save(std::string_view name, const std::vector<std::string>& lines) {
+    TextFileWriter file(dos, name);
+    for (const auto& line : lines) file.writeLine(line);
+    file.close();
+  }
+  // Every line of a file, read until "Input past end of file".
+  std::vector<std::string> load(std::string_view name) {
+    TextFileReader file(dos, name);
+    std::vector<std::string> lines;
+    for (;;) {
+      try {
+        lines.push_back(file.readLine());
+      } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "Input past end of file");
+        EXPECT_TRUE(file.atEnd());
+        return lines;
+      }
+    }
+  }
+};
+
+// --- writing ---------------------------------------------------------------------------------
+
+TEST_F(TextFileTest, WritesBytesAsTheyAreWithCarriageReturnLineFeed) {
+  TextFileWriter file(dos, "JSMI1234.APP");
+  file.write("NAME: ");
+  file.writeLine("John\x01\xB0\xFF");
+  file.writeLine("");
+  file.write("AGE: 42");
+  file.close();
+  file.close();  // a second close does nothing
+  EXPECT_EQ(scratch.read("JSMI1234.APP"), "NAME: John\x01\xB0\xFF\r\n\r\nAGE: 42");
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"JSMI1234.APP"});
+}
+
+TEST_F(TextFileTest, ALargeFileIsWrittenWhole) {
+  std::string expected;
+  {
+    TextFileWriter file(dos, "BIG.APP");
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "LINE " + std::to_string(i);
+      file.writeLine(line);
+      expected += line + "\r\n";
+    }
+    file.close();
+  }
+  EXPECT_EQ(scratch.read("BIG.APP"), expected);
+}
+
+TEST_F(TextFileTest, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
+  const auto old = scratch.write("jsmi1234.app", std::string(5000, 'o'));
+  fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  save("JSMI1234.APP  ", {"NEW"});  // the existing file, by its name without regard to case
+  EXPECT_EQ(scratch.read("jsmi1234.app"), "NEW\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"jsmi1234.app"});
+  EXPECT_EQ(fs::status(old).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(TextFileTest, WriterDestroyedWithoutCloseLeavesNoTrace) {
+  scratch.write("KEEP.APP", "old\r\n");
+  {
+    TextFileWriter file(dos, "KEEP.APP");
+    file.writeLine("half written");
+    TextFileWriter other(dos, "NEW.APP");
+    other.writeLine("never closed");
+  }
+  EXPECT_EQ(scratch.read("KEEP.APP"), "old\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"KEEP.APP"});
+}
+
+TEST_F(TextFileTest, DiskFullKeepsTheOldFileAndLeavesNoTemporary) {
+  scratch.write("KEEP.APP", "old\r\n");
+  // A small file-size limit stands for a full disk.
+  const std::string message = InChild([&] {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return ErrorOf([&] {
+      TextFileWriter file(dos, "KEEP.APP");
+      for (int i = 0; i < 1000; ++i) file.writeLine(std::string(70, 'x'));
+      file.close();
+    });
+  });
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(scratch.read("KEEP.APP"), "old\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"KEEP.APP"});
+}
+
+// Permissions do not refuse root: as root, the refusals are tried as an unprivileged user.
+struct PermissionTest : TextFileTest {
+  int user = -1;
+  void SetUp() override {
+    if (::geteuid() == 0) {
+      user = 65534;
+      fs::permissions(scratch.path(), fs::perms::all);
+    }
+  }
+};
+
+TEST_F(PermissionTest, ReadOnlyDirectoryOrFileRefusesWritingWithPermissionDenied) {
+  scratch.write("ro/KEEP.APP", "old\r\n");
+  scratch.write("RDONLY.APP", "old\r\n");
+  fs::permissions(scratch.path() / "RDONLY.APP",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(scratch.path() / "ro", fs::perms::all, fs::perm_options::remove);
+  fs::permissions(scratch.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+  for (const char* name : {"RO\\KEEP.APP", "RO\\NEW.APP", "RDONLY.APP"})
+    EXPECT_EQ(InChild([&] { return ErrorOf([&] { save(name, {"new"}); }); }, user),
+              "Permission denied")
+        << name;
+  EXPECT_EQ(scratch.read("ro/KEEP.APP"), "old\r\n");
+  EXPECT_EQ(scratch.read("RDONLY.APP"), "old\r\n");
+  EXPECT_EQ(NamesIn(scratch.path() / "ro"), std::vector<std::string>{"KEEP.APP"});
+}
+
+TEST_F(PermissionTest, UnreadableFileIsPermissionDenied) {
+  const auto file = scratch.write("SECRET.APP", "x\r\n");
+  fs::permissions(file, fs::perms::none);
+  EXPECT_EQ(
+      InChild([&] { return ErrorOf([&] { TextFileReader reader(dos, "SECRET.APP"); }); }, user),
+      "Permission denied");
+}
+
+TEST_F(TextFileTest, WriterRefusesWhatIsNoFile) {
+  fs::create_directory(scratch.path() / "X.APP");
+  ASSERT_EQ(::mkfifo((scratch.path() / "FIFO.APP").c_str(), 0600), 0);
+  const struct {
+    std::string name, message;
+  } cases[] = {
+      {"X.APP", "Path/File access error"},
+      {"FIFO.APP", "Path/File access error"},
+      {"NOSUCH\\A.APP", "Path not found"},
+      {"A:A.APP", "Path not found"},
+      {"", "Bad file name"},
+      {"X.APP\\", "Bad file name"},
+      {std::string(300, 'A'), "Bad file name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { save(c.name, {"x"}); }), c.message) << c.name;
+  EXPECT_TRUE(fs::is_directory(scratch.path() / "X.APP"));
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"FIFO.APP", "X.APP"}));
+}
+
+TEST_F(TextFileTest, WritingAfterCloseIsRefused) {
+  TextFileWriter file(dos, "A.APP");
+  file.close();
+  EXPECT_EQ(ErrorOf([&] { file.writeLine("late"); }), "Bad file number");
+  EXPECT_EQ(scratch.read("A.APP"), "");
+}
+
+// --- reading ---------------------------------------------------------------------------------
+
+TEST_F(TextFileTest, ReadsLinesWithEitherLineEnd) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\r\nB", {"A", "B"}},  // a last line without a line end counts
+      {"", {}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {"A\rB\r\r\n", {"A\rB\r"}},  // only the CR before the LF ends the line
+      {"A\r", {"A\r"}},
+      {std::string("\0\x1A\xFF\x80\r\n", 6), {std::string("\0\x1A\xFF\x80", 4)}},
+  };
+  for (const auto& c : cases) {
+    scratch.write("LINES.APP", c.bytes);
+    EXPECT_EQ(load("LINES.APP"), c.lines) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(TextFileTest, OverLongLinesAreCutAndTheirRestSkipped) {
+  const std::string longLine(100000, 'x');
+  scratch.write("LONG.APP", longLine + "\r\nNEXT\r\n" + std::string(254, 'y') + "\r\n");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(load("LONG.APP"), (Lines{std::string(255, 'x'), "NEXT", std::string(254, 'y')}));
+
+  // A binary file of 3 MB without a single line feed: one bounded line, then the end.
+  std::string binary(3 << 20, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i)
+    binary[i] = static_cast<char>(i % 251 == 10 ? 0 : i % 251);
+  scratch.write("BINARY.APP", binary);
+  EXPECT_EQ(load("BINARY.APP"), Lines{binary.substr(0, 255)});
+}
+
+TEST_F(TextFileTest, OpensByTheNameThePickListGives) {
+  scratch.write("Forms/JSmith.app", "NAME: John\r\n");
+  const std::string path = "FORMS\\JSMITH.APP  ";  // upper-cased, blank-filled to 12
+  TextFileReader file(dos, path);
+  EXPECT_EQ(file.readLine(), "NAME: John");
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+  EXPECT_EQ(ErrorOf([&] { file.readLine(); }), "Bad file number");
+}
+
+TEST_F(TextFileTest, ReaderRefusesWhatIsNoRegularFile) {
+  fs::create_directory(scratch.path() / "X.APP");
+  ASSERT_EQ(::mkfifo((scratch.path() / "FIFO.APP").c_str(), 0600), 0);
+  fs::create_directory_symlink(scratch.path() / "X.APP", scratch.path() / "LINK.APP");
+  const struct {
+    std::string name, message;
+  } cases[] = {
+      {"X.APP", "Path/File access error"},    {"LINK.APP", "Path/File access error"},
+      {"FIFO.APP", "Path/File access error"},  // refused at once, never waiting for a writer
+      {"NOSUCH.APP", "File not found"},       {"NOSUCH\\A.APP", "Path not found"},
+      {"B:\\A.APP", "Path not found"},        {"", "Bad file name"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorOf([&] { TextFileReader file(dos, c.name); }), c.message) << c.name;
+  Dos devices{"/dev"};
+  EXPECT_EQ(ErrorOf([&] { TextFileReader file(devices, "NULL"); }), "Path/File access error");
+}
+
+TEST_F(TextFileTest, WrittenFileReadsBack) {
+  const std::vector<std::string> lines = {"NAME: John", "AGE: ", "         second line", "",
+                                          std::string("\x01\x7F\xFE", 3)};
+  save("ROUND.APP", lines);
+  EXPECT_EQ(load("round.app"), lines);
+}
+
+}  // namespace
