@@ -1,0 +1,55 @@
+// Which file patterns the pick list may search for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/file_picker.h"
+
+namespace {
+
+using lib::FilePicker;
+
+TEST(IsLegalFileName, LengthsAndWildcards) {
+  const struct {
+    std::string name;
+    bool legal;
+  } cases[] = {
+      {"ABCDEFGH", true},
+      {"ABCDEFGHI", false},
+      {"A.TEXT", false},
+      {"ABCDEFGHI.A", false},
+      {"ABCDEFGH.ABC", true},
+      {"A.B.C", true},
+      {"A.B.CD", false},
+      {"*.*", true},
+      {"?X*.AP?", true},
+      {"*.app", true},
+      {"", false},
+      {".", true},
+      {"A.", true},
+      {".ABC", true},
+      {".ABCD", false},
+      {std::string("\xE9T\xE9.APP"), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FilePicker::IsLegalFileName(c.name), c.legal) << '"' << c.name << '"';
+}
+
+TEST(IsLegalFileName, EveryForbiddenCharacterAnywhere) {
+  std::string forbidden = "/\\[]:|<>+=;,\"";
+  for (int code = 0; code <= 32; ++code) forbidden += static_cast<char>(code);
+  for (char c : forbidden) {
+    for (const std::string& name : {std::string(1, c), std::string(1, c) + "A",
+                                    "A" + std::string(1, c), "A.B" + std::string(1, c)})
+      EXPECT_FALSE(FilePicker::IsLegalFileName(name))
+          << "character code " << int(c) << " in " << name;
+  }
+  for (int code = 33; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    if (forbidden.find(c) != std::string::npos || c == '.') continue;
+    EXPECT_TRUE(FilePicker::IsLegalFileName(std::string(1, c))) << "character code " << code;
+  }
+}
+
+}  // namespace

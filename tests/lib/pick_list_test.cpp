@@ -1,0 +1,213 @@
+// The pick list itself: its window, title and names, the highlight moved with the arrow keys,
+// and the screen given back when Enter or Esc ends it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lib/picker_rig.h"
+#include "platform/pc_keys.h"
+#include "support/screen_compare.h"
+
+namespace {
+
+using lib_testing::kEnter;
+using lib_testing::kEsc;
+using lib_testing::PickerRig;
+using platform::KeyPress;
+using platform::headless::HeadlessOptions;
+using testing_support::ScreenBuilder;
+namespace keys = platform::keys;
+
+// Makes `count` files named F01.APP, F02.APP ... below `directory` of the scratch directory.
+void makeFiles(PickerRig& rig, int count, const std::string& directory = "") {
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.app", i);
+    rig.dir.write(directory + name, name);
+  }
+}
+
+// Where entry k (from 1) of a list whose window starts on row `top` stands.
+int entryRow(int top, int k) {
+  return top + 1 + (k - 1) / 4;
+}
+int entryColumn(int k) {
+  return 14 + 14 * ((k - 1) % 4);
+}
+
+// The list as its layout describes it over `under`, with entry `selected` highlighted.
+ScreenBuilder expectedList(const platform::VideoMemory& under, int top, std::uint8_t list,
+                           std::uint8_t highlight, std::string_view title,
+                           const std::vector<std::string>& names, int selected) {
+  ScreenBuilder s(under);
+  s.fill(top, 11, 22, 70, ' ', list).frame(top, 11, 22, 70, 1, list);
+  for (int row = top + 1; row <= 23; ++row) s.attribute(row, 71, 0x08);
+  for (int c = 12; c <= 71; ++c) s.attribute(23, c, 0x08);
+  s.text(top, 40 - static_cast<int>(title.size()) / 2, title, list);
+  for (int k = 1; k <= static_cast<int>(names.size()); ++k)
+    s.text(entryRow(top, k), entryColumn(k), names[static_cast<std::size_t>(k - 1)],
+           k == selected ? highlight : list);
+  return s;
+}
+
+class PickListScreen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PickListScreen, ShowsTheNamesMovesTheHighlightAndGivesTheScreenBack) {
+  const bool monochrome = GetParam();
+  PickerRig rig(HeadlessOptions{.monochrome = monochrome});
+  makeFiles(rig, 6, "sub/");
+  rig.dir.write("sub/other.txt", "");
+  const auto names = PickerRig::searchOrder(rig.dir.path() / "sub", "*.APP");
+  ASSERT_EQ(names.size(), 6u);
+  const std::string here = rig.currentDirectory();
+  const std::uint8_t list = monochrome ? 0x70 : 0x30;
+  const std::uint8_t highlight = monochrome ? 0x0F : 0x0E;
+  rig.backend.type(KeyPress{0, keys::kScanRight});
+  rig.backend.type(kEnter);
+
+  const std::string result = rig.picker.PickFile("sub\\*.app");
+
+  ASSERT_EQ(rig.backend.idleScreens().size(), 2u);
+  EXPECT_SCREEN_EQ(rig.backend.idleScreens()[0],
+                   expectedList(rig.before, 16, list, highlight, " SUB\\*.APP ", names, 1));
+  EXPECT_SCREEN_EQ(rig.backend.idleScreens()[1],
+                   expectedList(rig.before, 16, list, highlight, " SUB\\*.APP ", names, 2));
+  EXPECT_EQ(result, "SUB\\" + names[1]);
+  EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
+  EXPECT_EQ(rig.currentDirectory(), here);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, PickListScreen, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Monochrome" : "Colour"; });
+
+struct SizeCase {
+  int files;
+  int top;  // the window's first row; its bottom frame is always on row 22
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.files << " files"; }
+};
+
+class PickListSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PickListSize, WindowGrowsWithTheNamesUpToSixty) {
+  const SizeCase& c = GetParam();
+  PickerRig rig;
+  makeFiles(rig, c.files);
+  auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(c.files));
+  if (names.size() > 60) names.resize(60);
+  rig.backend.type(kEsc);
+
+  EXPECT_EQ(rig.picker.PickFile("*.app"), "");
+
+  ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
+  const platform::VideoMemory& shown = rig.backend.idleScreens()[0];
+  // The frame's corners, and nothing of the window above it.
+  EXPECT_EQ(shown.character(c.top - 1, 10), 0xDA);
+  EXPECT_EQ(shown.character(c.top - 1, 69), 0xBF);
+  EXPECT_EQ(shown.character(21, 10), 0xC0);
+  EXPECT_EQ(shown.character(21, 69), 0xD9);
+  EXPECT_EQ(shown.attribute(c.top - 1, 10), 0x30);
+  EXPECT_EQ(shown.character(c.top - 2, 10), rig.before.character(c.top - 2, 10));
+  EXPECT_EQ(shown.attribute(c.top - 2, 10), rig.before.attribute(c.top - 2, 10));
+  // Every name in its place, in the order the search gave them.
+  for (int k = 1; k <= static_cast<int>(names.size()); ++k) {
+    const std::string& name = names[static_cast<std::size_t>(k - 1)];
+    for (int i = 0; i < 12; ++i)
+      ASSERT_EQ(shown.character(entryRow(c.top, k) - 1, entryColumn(k) - 1 + i),
+                static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)]))
+          << "entry " << k;
+  }
+  EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PickListSize,
+                         ::testing::Values(SizeCase{2, 16}, SizeCase{19, 16}, SizeCase{20, 15},
+                                           SizeCase{55, 7}, SizeCase{56, 6}, SizeCase{60, 6},
+                                           SizeCase{61, 6}));
+
+TEST(PickList, TheSixtyFirstNameIsLeftOut) {
+  PickerRig rig;
+  makeFiles(rig, 61);
+  const auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  // From entry 1, Down 14 times reaches entry 57 on the last row, then Right 3 times: 60.
+  std::vector<KeyPress> moves(14, KeyPress{0, keys::kScanDown});
+  moves.insert(moves.end(), 4, KeyPress{0, keys::kScanRight});  // the fourth is refused
+  for (const KeyPress& key : moves) rig.backend.type(key);
+  rig.backend.type(kEnter);
+  EXPECT_EQ(rig.picker.PickFile("*.app"), rig.location() + "\\" + names[59]);
+}
+
+struct MoveCase {
+  const char* name;
+  std::vector<std::uint8_t> scans;  // extended keys; 0 stands for the letter x
+  int chosen;                       // entry from 1
+  friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PickListMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(PickListMoves, ArrowsMoveWithinTheEntriesWithoutWrapping) {
+  const MoveCase& c = GetParam();
+  PickerRig rig;
+  makeFiles(rig, 6);
+  const auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  for (std::uint8_t scan : c.scans)
+    rig.backend.type(scan == 0 ? KeyPress{'x', 45} : KeyPress{0, scan});
+  rig.backend.type(kEnter);
+  EXPECT_EQ(rig.picker.PickFile("*.app"),
+            rig.location() + "\\" + names[static_cast<std::size_t>(c.chosen - 1)]);
+  EXPECT_EQ(rig.backend.stepsLeft(), 0u);
+}
+
+constexpr std::uint8_t D = keys::kScanDown, U = keys::kScanUp, L = keys::kScanLeft,
+                       R = keys::kScanRight, HOME = keys::kScanHome;
+
+INSTANTIATE_TEST_SUITE_P(
+    SixEntries, PickListMoves,
+    ::testing::Values(MoveCase{"EnterAtOnce", {}, 1}, MoveCase{"Down", {D}, 5},
+                      MoveCase{"DownFromThreeRefused", {R, R, D}, 3},
+                      MoveCase{"RightFromThree", {R, R, R}, 4},
+                      MoveCase{"RightFromFourWrapsToNextRow", {R, R, R, R}, 5},
+                      MoveCase{"RightPastTheLastRefused", {R, R, R, R, R, R, R}, 6},
+                      MoveCase{"LeftAtTheFirstRefused", {L}, 1},
+                      MoveCase{"UpAtTheFirstRefused", {U}, 1}, MoveCase{"DownThenUp", {D, U}, 1},
+                      MoveCase{"DownDownRefused", {D, D}, 5},
+                      MoveCase{"LeftFromFiveToFour", {D, L}, 4},
+                      MoveCase{"OtherKeysIgnored", {0, HOME, R, 0}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PickList, TitleLongerThanFiftyIsCut) {
+  const std::string deep = "abcdefgh\\abcdefgh\\abcdefgh\\abcdefgh\\abcdefgh\\";
+  const struct {
+    const char* pattern;
+    std::string title;
+  } cases[] = {
+      // 50 characters: shown whole.
+      {"*.*", " ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\*.* "},
+      // 52 characters: the first 49 and a blank.
+      {"*.app", " ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\*.A "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    PickerRig rig;
+    makeFiles(rig, 2, "abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh/");
+    rig.backend.type(kEsc);
+    EXPECT_EQ(rig.picker.PickFile(deep + c.pattern), "");
+    ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
+    const platform::VideoMemory& shown = rig.backend.idleScreens()[0];
+    ASSERT_EQ(c.title.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+      EXPECT_EQ(shown.character(15, 14 + i), static_cast<std::uint8_t>(c.title[i])) << i;
+      EXPECT_EQ(shown.attribute(15, 14 + i), 0x30) << i;
+    }
+    EXPECT_EQ(shown.character(15, 13), 0xC4);  // the frame on both sides
+    EXPECT_EQ(shown.character(15, 64), 0xC4);
+  }
+}
+
+}  // namespace
