@@ -35,7 +35,6 @@ class Renderer {
 
   // The bytes that bring the terminal from the last frame sent to `screen` (everything on the
   // first call and after invalidate()), cursor position, shape and visibility included.
-  // The terminal is expected to have autowrap off.
   std::string render(const VideoMemory& screen);
 
   // The next render repaints every cell (after a resize, SIGCONT, renderTooSmall or anything
