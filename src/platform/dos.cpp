@@ -82,55 +82,6 @@ std::optional<std::vector<std::string>> ListDirectory(const fs::path& directory)
   return names;
 }
 
-// The host name in `directory` that a DOS name stands for: the name itself when it exists,
-// else one equal to it without regard to case (the first in byte order), else the one whose
-// 8.3 alias it is. With `wantDirectory`, only directories (or links to them) count.
-std::optional<std::string> FindEntry(const fs::path& directory, const std::string& name,
-                                     bool wantDirectory) {
-  const auto fits = [&](const std::string& host) {
-    return !wantDirectory || IsDirectoryAt(directory / host);
-  };
-  if (wantDirectory ? IsDirectoryAt(directory / name) : ExistsAt(directory / name)) return name;
-  auto hostNames = ListDirectory(directory);
-  if (!hostNames) return std::nullopt;
-  std::sort(hostNames->begin(), hostNames->end());
-  const std::string wanted = UpperAscii(name);
-  for (const auto& host : *hostNames)
-    if (UpperAscii(host) == wanted && fits(host)) return host;
-  for (const auto& entry : AssignShortNames(std::move(*hostNames)))
-    if (entry.shortName == wanted && fits(entry.host)) return entry.host;
-  return std::nullopt;
-}
-
-// The directory `names` lead to from `start`, as DOS would walk them; nothing when one of
-// them is not there or ".." would leave the root.
-std::optional<fs::path> WalkDirectories(fs::path directory, const std::vector<std::string>& names,
-                                        std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& name = names[i];
-    if (name == ".") continue;
-    if (name == "..") {
-      if (directory == directory.root_path()) return std::nullopt;
-      directory = directory.parent_path();
-      continue;
-    }
-    const auto host = FindEntry(directory, name, true);
-    if (!host) return std::nullopt;
-    directory /= *host;
-  }
-  return directory;
-}
-
-// The 8.3 name under which DOS shows `host`, an entry of `directory`.
-std::string ShortNameIn(const fs::path& directory, const std::string& host) {
-  if (auto hostNames = ListDirectory(directory)) {
-    for (const auto& entry : AssignShortNames(std::move(*hostNames)))
-      if (entry.host == host) return entry.shortName;
-  }
-  // An unreadable directory: only the exact name will find the entry again.
-  return host;
-}
-
 fs::path StartingDirectory(fs::path start) {
   std::error_code error;
   if (start.empty()) start = fs::current_path(error);
@@ -148,6 +99,58 @@ struct Dos::Search {
   std::vector<std::string> names;
   std::size_t next = 0;
 };
+
+std::optional<std::vector<ShortNamedEntry>> Dos::namesIn(const Path& directory) const {
+  auto hostNames = ListDirectory(directory);
+  if (!hostNames) return std::nullopt;
+  const auto known = shownNames_.find(directory);
+  auto entries = AssignShortNames(std::move(*hostNames),
+                                  known == shownNames_.end() ? RememberedNames() : known->second);
+  RememberedNames aliases;
+  for (const auto& entry : entries)
+    if (entry.shortName != UpperAscii(entry.host)) aliases.emplace(entry.host, entry.shortName);
+  if (aliases.empty())
+    shownNames_.erase(directory);
+  else
+    shownNames_[directory] = std::move(aliases);
+  return entries;
+}
+
+// The name itself when it exists, else one equal to it without regard to case (the first in
+// byte order), else the one whose 8.3 name it is.
+std::optional<std::string> Dos::findEntry(const Path& directory, const std::string& name,
+                                          bool wantDirectory) const {
+  const auto fits = [&](const std::string& host) {
+    return !wantDirectory || IsDirectoryAt(directory / host);
+  };
+  if (wantDirectory ? IsDirectoryAt(directory / name) : ExistsAt(directory / name)) return name;
+  const auto entries = namesIn(directory);
+  if (!entries) return std::nullopt;
+  const std::string wanted = UpperAscii(name);
+  for (const auto& entry : *entries)
+    if (UpperAscii(entry.host) == wanted && fits(entry.host)) return entry.host;
+  for (const auto& entry : *entries)
+    if (entry.shortName == wanted && fits(entry.host)) return entry.host;
+  return std::nullopt;
+}
+
+// Nothing when a name is not there or ".." would leave the root.
+std::optional<fs::path> Dos::walk(Path directory, const std::vector<std::string>& names,
+                                  std::size_t count) const {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name = names[i];
+    if (name == ".") continue;
+    if (name == "..") {
+      if (directory == directory.root_path()) return std::nullopt;
+      directory = directory.parent_path();
+      continue;
+    }
+    const auto host = findEntry(directory, name, true);
+    if (!host) return std::nullopt;
+    directory /= *host;
+  }
+  return directory;
+}
 
 Dos::Dos(std::filesystem::path startDirectory)
     : current_(StartingDirectory(std::move(startDirectory))) {}
@@ -171,7 +174,13 @@ void Dos::GetDirectory(int drive, std::string& text) const {
     const std::string host = component.string();
     if (host.empty()) continue;
     if (!dosPath.empty()) dosPath += '\\';
-    dosPath += ShortNameIn(directory, host);
+    // In a directory that cannot be read, only the exact name finds the entry again.
+    std::string shown = host;
+    if (const auto entries = namesIn(directory)) {
+      for (const auto& entry : *entries)
+        if (entry.host == host) shown = entry.shortName;
+    }
+    dosPath += shown;
     directory /= host;
   }
   if (dosPath.size() + 1 > text.size()) text.resize(dosPath.size() + 1, ' ');
@@ -184,8 +193,8 @@ bool Dos::SetDirectory(std::string_view path) {
     return false;
   const DosPath parsed = ParseDosPath(path);
   if (parsed.otherDrive) return false;
-  const auto directory = WalkDirectories(parsed.absolute ? current_.root_path() : current_,
-                                         parsed.names, parsed.names.size());
+  const auto directory =
+      walk(parsed.absolute ? current_.root_path() : current_, parsed.names, parsed.names.size());
   if (!directory) return false;
   current_ = *directory;
   return true;
@@ -206,11 +215,11 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
     const DosPath parsed = ParseDosPath(pattern.substr(0, split));
     std::optional<fs::path> directory;
     if (!parsed.otherDrive && !filePattern.empty())
-      directory = WalkDirectories(parsed.absolute ? current_.root_path() : current_, parsed.names,
-                                  parsed.names.size());
-    auto hostNames = directory ? ListDirectory(*directory) : std::nullopt;
-    if (hostNames) {
-      for (auto& entry : AssignShortNames(std::move(*hostNames))) {
+      directory = walk(parsed.absolute ? current_.root_path() : current_, parsed.names,
+                       parsed.names.size());
+    auto entries = directory ? namesIn(*directory) : std::nullopt;
+    if (entries) {
+      for (auto& entry : *entries) {
         if (entry.host.front() == '.') continue;  // hidden
         if (!MatchesWildcard(filePattern, entry.shortName)) continue;
         if (!IsRegularFileAt(*directory / entry.host)) continue;
@@ -243,11 +252,10 @@ std::filesystem::path Dos::hostPath(std::string_view dosPath) const {
   // The last name is a file's unless the path ends in a separator or it is "." or "..".
   const bool lastIsDirectory =
       names.empty() || parsed.endsWithSeparator || names.back() == "." || names.back() == "..";
-  const auto directory =
-      WalkDirectories(start, names, lastIsDirectory ? names.size() : names.size() - 1);
+  const auto directory = walk(start, names, lastIsDirectory ? names.size() : names.size() - 1);
   if (!directory) throw FileError("Path not found");
   if (lastIsDirectory) return *directory;
-  return *directory / FindEntry(*directory, names.back(), false).value_or(names.back());
+  return *directory / findEntry(*directory, names.back(), false).value_or(names.back());
 }
 
 }  // namespace platform

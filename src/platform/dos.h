@@ -6,12 +6,15 @@
 // The current directory is the emulated machine's own: the process's working directory is
 // read once, at start, and never changed.
 
-#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/short_names.h"
 
 namespace platform {
 
@@ -60,8 +63,25 @@ class Dos {
 
  private:
   struct Search;
-  std::filesystem::path current_;  // host path of C:'s current directory, absolute
+  using Path = std::filesystem::path;
+
+  // The 8.3 names of a host directory's entries, each as it was shown before; nothing when
+  // the directory cannot be read.
+  std::optional<std::vector<ShortNamedEntry>> namesIn(const Path& directory) const;
+  // The entry of `directory` that a DOS name stands for (only directories with
+  // `wantDirectory`).
+  std::optional<std::string> findEntry(const Path& directory, const std::string& name,
+                                       bool wantDirectory) const;
+  // The directory the first `count` names lead to from `directory`, as DOS walks them.
+  std::optional<Path> walk(Path directory, const std::vector<std::string>& names,
+                           std::size_t count) const;
+
+  Path current_;  // host path of C:'s current directory, absolute
   std::unique_ptr<Search> search_;
+  // The aliases shown so far, by directory: a name once shown keeps opening the same file
+  // or directory while others come and go (the pick list returns to a directory by the name
+  // it read before it started).
+  mutable std::map<Path, RememberedNames> shownNames_;
 };
 
 }  // namespace platform

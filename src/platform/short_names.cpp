@@ -91,15 +91,27 @@ bool IsShortName(std::string_view name) {
   return !extension.empty() && extension.size() <= kExtensionLength && AllNameCharacters(extension);
 }
 
-std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames) {
+std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
+                                              const RememberedNames& remembered) {
   std::sort(hostNames.begin(), hostNames.end());
   std::vector<ShortNamedEntry> entries;
   entries.reserve(hostNames.size());
-  std::set<std::string> taken;
+  std::set<std::string> ownNames;  // the names that host names already are
   for (auto& host : hostNames) {
-    std::string shortName;
-    if (IsShortName(host) && taken.insert(UpperAscii(host)).second) shortName = UpperAscii(host);
-    entries.push_back({std::move(host), std::move(shortName)});
+    if (IsShortName(host)) ownNames.insert(UpperAscii(host));
+    entries.push_back({std::move(host), {}});
+  }
+  std::set<std::string> taken;
+  for (auto& entry : entries) {
+    const auto known = remembered.find(entry.host);
+    if (known == remembered.end() || taken.contains(known->second)) continue;
+    if (ownNames.contains(known->second) && known->second != UpperAscii(entry.host)) continue;
+    entry.shortName = known->second;
+    taken.insert(entry.shortName);
+  }
+  for (auto& entry : entries) {
+    if (!entry.shortName.empty() || !IsShortName(entry.host)) continue;
+    if (taken.insert(UpperAscii(entry.host)).second) entry.shortName = UpperAscii(entry.host);
   }
   for (auto& entry : entries) {
     if (!entry.shortName.empty()) continue;

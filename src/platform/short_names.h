@@ -3,6 +3,7 @@
 // aliases ("LONGNA~1.APP") that stand for the others, and the wildcard match of a directory
 // search.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,18 @@ struct ShortNamedEntry {
   std::string shortName;  // the upper-case 8.3 name DOS shows for it
 };
 
-// Gives every host name of one directory its 8.3 name, unique within the directory and the
-// same for the same set of names: first the host names that are 8.3 names keep their own
-// (in upper case; of names equal but for case, the first in byte order), then the others,
-// in byte order, get the first free alias of their cleaned-up base and extension with "~1",
-// "~2" and so on. The entries come back in the order of `hostNames` sorted by bytes.
-std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames);
+// The 8.3 names handed out before in one directory, by host name.
+using RememberedNames = std::map<std::string, std::string>;
+
+// Gives every host name of one directory its 8.3 name, unique within the directory. A name
+// handed out before (`remembered`) is kept while its entry is there, unless another entry's
+// host name is that very 8.3 name; so a name shown once keeps naming the same file when
+// other files come and go. Then the host names that are 8.3 names keep their own (in upper
+// case; of names equal but for case, the first in byte order), and the others, in byte
+// order, get the first free alias of their cleaned-up base and extension with "~1", "~2" and
+// so on. The entries come back in the order of `hostNames` sorted by bytes.
+std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
+                                              const RememberedNames& remembered = {});
 
 // The directory search's match of a pattern against an 8.3 name, letters without regard to
 // case. Pattern and name are each split at their last "." into a name part (up to 8

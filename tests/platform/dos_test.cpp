@@ -244,6 +244,26 @@ TEST_F(DosTest, LongHostNamesAppearUnderAliasesThatOpenThem) {
   EXPECT_EQ(dos.hostPath("application OF jane.APP"), scratch.path() / "Application of Jane.app");
 }
 
+TEST_F(DosTest, AShownAliasKeepsItsFileWhileOthersComeAndGo) {
+  scratch.write("Long name B.app", "b");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Search(dos, "*.APP"), Names{"LONGNA~1.APP"});
+  // Sorting before it, the new file would take "~1" from a machine that never showed it.
+  scratch.write("Long name A.app", "a");
+  EXPECT_EQ(Search(dos, "*.APP"), (Names{"LONGNA~1.APP", "LONGNA~2.APP"}));
+  EXPECT_EQ(dos.hostPath("LONGNA~1.APP"), scratch.path() / "Long name B.app");
+  EXPECT_EQ(Dos(scratch.path()).hostPath("LONGNA~1.APP"), scratch.path() / "Long name A.app");
+
+  // The same for a directory that the pick list leaves and comes back to by its shown name.
+  fs::create_directories(scratch.path() / "Long directory B");
+  ASSERT_TRUE(dos.SetDirectory("Long directory B"));
+  const std::string location = LocationOf(dos);
+  fs::create_directories(scratch.path() / "Long directory A");
+  ASSERT_TRUE(dos.SetDirectory("C:\\"));
+  ASSERT_TRUE(dos.SetDirectory(location));
+  EXPECT_EQ(current(), scratch.path() / "Long directory B");
+}
+
 TEST_F(DosTest, NamesEqualButForCaseKeepDistinctNames) {
   scratch.write("FORM.APP", "upper");
   scratch.write("form.app", "lower");
