@@ -1,7 +1,26 @@
 #pragma once
 // Turns the bytes a terminal sends into PC key presses and mouse reports.
 // A pure state machine: no I/O, time comes in as an argument.
+//
+// Every known encoding is accepted, whatever TERM claims: the SS3 and CSI forms of the
+// function, cursor and editing keys (the Linux console's `ESC [ [ A` for F1 included), the
+// xterm modifier forms `CSI 1 ; m X` and `CSI n ; m ~`, rxvt's `CSI n ^` (Ctrl), `CSI n $`
+// (Shift) and `CSI n @`, modifyOtherKeys `CSI 27 ; m ; c ~`, `CSI c ; m u` and the kitty
+// keyboard protocol (key releases ignored), Esc-prefixed Alt, bracketed paste, UTF-8 (or
+// Latin-1) text mapped to code page 437, SGR and X10 mouse reports. Terminal replies and
+// unknown sequences are swallowed whole. The terminal's erase byte 7F is PC Backspace (8);
+// 08 is PC Ctrl Backspace (127).
+//
+// A lone Esc is held for kEscTimeout: `pendingDeadline()` tells when, and `expire()` then
+// gives the Esc key. An unfinished sequence that times out is dropped, never typed.
+//
+// Fallback for terminals that cannot send a key the form needs (terminals that keep F1 or
+// F10 for themselves, consoles reached over ssh without Ctrl F-keys): Ctrl F (byte 06) is a
+// prefix. Ctrl F then 1 gives F1, then 5 Ctrl F5, then 8 Ctrl F8, then 0 Ctrl F10. Any other
+// key after Ctrl F gives character 6 (which does nothing in the program) and then that key
+// as usual. Ctrl F waits for the next key without a time limit.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +30,19 @@
 
 namespace platform::terminal {
 
+namespace detail {
+struct Token;  // one complete piece of input and what it means
+}
+
 // How long a lone Esc (or an unfinished sequence) is held before it counts as typed.
 inline constexpr Time kEscTimeout = std::chrono::milliseconds(25);
+
+// A paste whose closing mark does not come within this time is taken as ended, so that a
+// lost mark cannot leave the keyboard in paste mode.
+inline constexpr Time kPasteIdleTimeout = std::chrono::seconds(1);
+
+// The most bytes of an unfinished sequence that are kept; a longer one is skipped to its end.
+inline constexpr std::size_t kMaxHeldBytes = 256;
 
 class KeyDecoder {
  public:
@@ -20,7 +50,8 @@ class KeyDecoder {
   explicit KeyDecoder(bool utf8 = true);
 
   // Feeds bytes read at time `now`; returns every event they complete, in order. Bytes that
-  // may still begin a longer sequence are held.
+  // may still begin a longer sequence are held. Held bytes whose deadline has passed by
+  // `now` are resolved first, as `expire(now)` would.
   InputEvents feed(std::string_view bytes, Time now);
 
   // When bytes are held, the time at which they resolve on their own; nullopt otherwise.
@@ -29,12 +60,40 @@ class KeyDecoder {
   // Resolves held bytes whose deadline has passed (a lone Esc becomes the Esc key).
   InputEvents expire(Time now);
 
+  // Bytes held for an unfinished sequence (never more than kMaxHeldBytes).
+  std::size_t heldBytes() const { return held_.size(); }
+
+  // Buttons held after the last mouse report (bit 0 left, 1 right, 2 middle).
+  int mouseButtons() const { return mouseButtons_; }
+
  private:
+  enum class Mode { kNormal, kPaste, kString, kSkipSequence };
+  using Token = detail::Token;
+
+  std::optional<std::size_t> step(std::string_view bytes, InputEvents& out);
+  std::optional<std::size_t> pasteStep(std::string_view bytes, InputEvents& out);
+  std::optional<std::size_t> stringStep(std::string_view bytes);
+  std::size_t skipStep(std::string_view bytes);
+  void apply(const Token& token, InputEvents& out);
+  void applyMouse(const Token& token, InputEvents& out);
+  void emitKey(KeyPress key, InputEvents& out);
+  void resolveHeld(std::string_view held, InputEvents& out);
+  void resolvePending(InputEvents& out);
+
   bool utf8_;
+  Mode mode_ = Mode::kNormal;
   std::string held_;
-  Time heldSince_{};
-  bool inPaste_ = false;
+  Time lastInput_{};
+  bool pasteAfterCr_ = false;
+  bool ctrlFPending_ = false;
   int mouseButtons_ = 0;
 };
+
+// The Linux console sends the same bytes for F5 and Ctrl F5; its backend reads the modifier
+// state (shift state bits: 1 Shift, 4 Ctrl, 8 Alt) and turns a plain key into its PC form
+// with those modifiers: F1-F12, the cursor and editing keys, Ctrl Backspace. The console
+// sends F11/F12 for Shift F1/F2, so with Shift alone those become Shift F1/F2. Every other
+// key comes back unchanged, so the function is safe for any key.
+KeyPress applyConsoleModifiers(KeyPress key, int shiftState);
 
 }  // namespace platform::terminal

@@ -1,0 +1,187 @@
+#include "platform/terminal/pc_key_forms.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/pc_keys.h"
+
+namespace platform::terminal {
+namespace {
+
+struct Forms {
+  std::uint8_t plain, shift, ctrl, alt;  // scan codes of the extended key
+};
+
+// Indexed by NamedKey.
+constexpr std::array<Forms, 22> kForms = {{
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
+    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {71, 71, 119, 151},  // Home
+    {72, 72, 141, 152},  // Up
+    {73, 73, 132, 153},  // PgUp
+    {75, 75, 115, 155},  // Left
+    {77, 77, 116, 157},  // Right
+    {79, 79, 117, 159},  // End
+    {80, 80, 145, 160},  // Down
+    {81, 81, 118, 161},  // PgDn
+    {82, 82, 146, 162},  // Ins
+    {83, 83, 147, 163},  // Del
+}};
+
+constexpr std::uint8_t kScanEnter = 0x1C;
+constexpr std::uint8_t kScanShiftTab = 15;
+constexpr std::uint8_t kScanCtrlTab = 148;
+constexpr std::uint8_t kScanAltTab = 165;
+constexpr std::uint8_t kScanAltBackspace = 14;
+constexpr std::uint8_t kScanCtrl2 = 3;  // Ctrl 2 (Ctrl @): the PC's extended key 0;3
+
+bool isAsciiLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char32_t lower(char32_t c) {
+  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+char32_t upper(char32_t c) {
+  return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+}
+
+// The letter's own scan code, as the PC gives it with Ctrl or Alt.
+std::uint8_t letterScan(char32_t letter) {
+  return keys::alt(static_cast<char>(lower(letter))).scanCode;
+}
+
+}  // namespace
+
+Modifiers modifiersFromParameter(int parameter) {
+  const int mask = parameter >= 1 ? parameter - 1 : 0;
+  return Modifiers{.shift = (mask & 1) != 0,
+                   .alt = (mask & 2) != 0,
+                   .ctrl = (mask & 4) != 0,
+                   .capsLock = (mask & 64) != 0};
+}
+
+KeyPress pcKey(NamedKey key, Modifiers modifiers) {
+  const Forms& forms = kForms[static_cast<std::size_t>(key)];
+  if (modifiers.alt) return keys::extended(forms.alt);
+  if (modifiers.ctrl) return keys::extended(forms.ctrl);
+  if (modifiers.shift) return keys::extended(forms.shift);
+  return keys::extended(forms.plain);
+}
+
+std::optional<NamedKey> namedKeyOf(KeyPress key) {
+  if (!key.extended()) return std::nullopt;
+  for (std::size_t i = 0; i < kForms.size(); ++i) {
+    if (kForms[i].plain == key.scanCode) return static_cast<NamedKey>(i);
+  }
+  return std::nullopt;
+}
+
+KeyPress controlByteKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0:
+      return keys::extended(kScanCtrl2);
+    case 8:
+      return keys::kCtrlBackspace;  // the terminal's erase byte is 7F; 08 is Ctrl Backspace
+    case 9:
+      return keys::kTab;
+    case 10:  // Ctrl J, and the Enter of terminals that send LF
+    case 13:
+      return keys::kEnter;
+    case 27:
+      return keys::kEsc;
+    case 28:
+      return KeyPress{28, 0x2B};  // Ctrl Backslash
+    case 29:
+      return KeyPress{29, 0x1B};  // Ctrl ]
+    case 30:
+      return KeyPress{30, 0x07};  // Ctrl 6
+    case 31:
+      return KeyPress{31, 0x0C};  // Ctrl -
+    default:
+      break;
+  }
+  if (byte < 27) return KeyPress{byte, letterScan(U'a' + byte - 1)};
+  return keys::character(byte);
+}
+
+std::optional<KeyPress> altKeyOf(char32_t c) {
+  if (c >= 0x80 || c < 0x20) return std::nullopt;
+  constexpr std::string_view kShiftedDigits = "!@#$%^&*()_+";
+  constexpr std::string_view kDigits = "1234567890-=";
+  if (auto at = kShiftedDigits.find(static_cast<char>(c)); at != std::string_view::npos)
+    c = static_cast<unsigned char>(kDigits[at]);
+  if (KeyPress key = keys::alt(static_cast<char>(c)); key.scanCode != 0) return key;
+  if (c == ' ') return keys::character(' ');  // the PC gives Alt Space as a plain space
+  if (std::uint8_t scan = keys::scanCodeOf(static_cast<std::uint8_t>(c)); scan != 0)
+    return keys::extended(scan);  // Alt with punctuation: the enhanced keyboard's 0;scan
+  return std::nullopt;
+}
+
+std::optional<KeyPress> ctrlKeyOf(char32_t c) {
+  if (isAsciiLetter(c)) {
+    return KeyPress{static_cast<std::uint8_t>(lower(c) - U'a' + 1), letterScan(c)};
+  }
+  switch (c) {
+    case '2':
+    case '@':
+      return keys::extended(kScanCtrl2);
+    case '[':
+    case '{':
+      return KeyPress{27, 0x1A};
+    case '\\':
+    case '|':
+      return controlByteKey(28);
+    case ']':
+    case '}':
+      return controlByteKey(29);
+    case '6':
+    case '^':
+      return controlByteKey(30);
+    case '-':
+    case '_':
+      return controlByteKey(31);
+    case ' ':
+      return keys::character(' ');
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<KeyPress> codePointKey(char32_t cp, char32_t shifted, Modifiers mods) {
+  switch (cp) {
+    case 27:
+      return keys::kEsc;
+    case 13:
+      if (mods.alt) return keys::extended(kScanEnter);
+      if (mods.ctrl) return KeyPress{10, kScanEnter};
+      return keys::kEnter;
+    case 9:
+      if (mods.alt) return keys::extended(kScanAltTab);
+      if (mods.ctrl) return keys::extended(kScanCtrlTab);
+      if (mods.shift) return keys::extended(kScanShiftTab);
+      return keys::kTab;
+    case 8:  // the Backspace key, whichever byte the terminal names it by
+    case 127:
+      if (mods.alt) return keys::extended(kScanAltBackspace);
+      if (mods.ctrl) return keys::kCtrlBackspace;
+      return keys::kBackspace;
+    default:
+      break;
+  }
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
+  if (cp < 0x20) return controlByteKey(static_cast<std::uint8_t>(cp));
+  if (mods.alt) return altKeyOf(cp);
+  if (mods.ctrl) return ctrlKeyOf(cp);
+  char32_t typed = cp;
+  if (isAsciiLetter(cp)) {
+    typed = (mods.shift != mods.capsLock) ? upper(cp) : lower(cp);
+  } else if (mods.shift && shifted != 0) {
+    typed = shifted;
+  }
+  if (auto code = cp437::fromUnicode(typed); code && *code != 0) return keys::character(*code);
+  return std::nullopt;
+}
+
+}  // namespace platform::terminal
