@@ -147,19 +147,22 @@ TEST_F(TextFileTest, WriterDestroyedWithoutCloseLeavesNoTrace) {
 
 TEST_F(TextFileTest, DiskFullKeepsTheOldFileAndLeavesNoTemporary) {
   scratch.write("KEEP.APP", "old\r\n");
-  // A small file-size limit stands for a full disk.
-  const std::string message = InChild([&] {
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    return ErrorOf([&] {
-      TextFileWriter file(dos, "KEEP.APP");
-      for (int i = 0; i < 1000; ++i) file.writeLine(std::string(70, 'x'));
-      file.close();
+  // A small file-size limit stands for a full disk. 1000 lines fill the write buffer and fail
+  // while writing; 100 lines fail only when close() writes them out.
+  for (const int lines : {1000, 100}) {
+    const std::string message = InChild([&] {
+      const rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      return ErrorOf([&] {
+        TextFileWriter file(dos, "KEEP.APP");
+        for (int i = 0; i < lines; ++i) file.writeLine(std::string(70, 'x'));
+        file.close();
+      });
     });
-  });
-  EXPECT_EQ(message, "Disk full");
-  EXPECT_EQ(scratch.read("KEEP.APP"), "old\r\n");
-  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"KEEP.APP"});
+    EXPECT_EQ(message, "Disk full") << lines << " lines";
+    EXPECT_EQ(scratch.read("KEEP.APP"), "old\r\n");
+    EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"KEEP.APP"});
+  }
 }
 
 // Permissions do not refuse root: as root, the refusals are tried as an unprivileged user.
