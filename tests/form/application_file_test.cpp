@@ -1,0 +1,618 @@
+// The application file: its name, the bytes the save question writes, loading through the
+// pick list, and every failure shown in the error box with nothing lost.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc_keys.h"
+#include "platform/screen_text.h"
+#include "support/headless_run.h"
+
+namespace {
+
+using platform::KeyPress;
+using testing_support::HeadlessRun;
+namespace keys = platform::keys;
+namespace fs = std::filesystem;
+
+// --- Scripts -----------------------------------------------------------------------------
+
+// Keys that type `texts` into the fields from field 1 on, each followed by Enter.
+std::vector<KeyPress> fillFields(const std::vector<std::string>& texts) {
+  std::vector<KeyPress> out;
+  for (const std::string& text : texts) {
+    for (KeyPress k : keys::typed(text)) out.push_back(k);
+    out.push_back(keys::kEnter);
+  }
+  return out;
+}
+
+std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<KeyPress> kCtrlF10{keys::kCtrlF10};
+const std::vector<KeyPress> kCtrlF5{keys::kCtrlF5};
+
+// The two boxes of the opening sequence.
+void passOpening(HeadlessRun& run) {
+  run.backend.type("c");
+  run.backend.type("c");
+}
+
+// Ctrl F10, no to saving, yes to quitting, and the closing boxes.
+void quitWithoutSaving(HeadlessRun& run) {
+  run.backend.type(kCtrlF10);
+  run.backend.type("n");
+  run.backend.type("y");
+  run.backend.type("c");
+  run.backend.type("c");
+}
+
+// What the operator typed into the 21 fields, and the file the save question writes of it.
+const std::vector<std::string> kTyped = {"John Smith",
+                                         "42",
+                                         "010203",
+                                         "15550100123",
+                                         " 12 Elm Road",
+                                         "Lakeside",
+                                         "The Quiet Node",
+                                         "",
+                                         "",
+                                         "QUIETNOD",
+                                         "MailPost",
+                                         "YES",
+                                         "Acme 9600",
+                                         "9600",
+                                         "NO",
+                                         "24 hours",
+                                         "",
+                                         "150",
+                                         "NO",
+                                         "7:70/1",
+                                         ""};
+
+// The values the editor returns for kTyped: right-trimmed, placeholders untouched.
+const std::vector<std::string> kValues = {"John Smith",
+                                          "42",
+                                          "01/02/03",
+                                          "1-555-010-0123",
+                                          " 12 Elm Road",
+                                          "Lakeside",
+                                          "The Quiet Node",
+                                          " -   -   -",
+                                          "",
+                                          "QUIETNOD",
+                                          "MailPost",
+                                          "YES",
+                                          "Acme 9600",
+                                          "9600",
+                                          "NO",
+                                          "24 hours",
+                                          "YY/MM",
+                                          "150",
+                                          "NO",
+                                          "7:70/1",
+                                          ""};
+
+std::string crlfLines(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
+  std::string out;
+  for (const std::string& line : lines) out += line + std::string(end);
+  return out;
+}
+
+// Written out by hand from the file layout: 22 lines, CR LF after each.
+const std::string kExpectedFile = crlfLines({
+    "NAME: John Smith",
+    "AGE: 42",
+    "BIRTH DATA: 01/02/03",
+    "VOICE PHONE: 1-555-010-0123",
+    "ADDRESS:  12 Elm Road",
+    "         Lakeside",
+    "",
+    "BBS NAME: The Quiet Node",
+    "BBS PHONE:  -   -   -",
+    "BBS SOFTWARE: ",
+    "BBS MAP NAME: QUIETNOD",
+    "MAILER: MailPost",
+    "CRASH MAIL SUPPORT: YES",
+    "MODEM BRAND: Acme 9600",
+    "MAX BAUD: 9600",
+    "MNP SUPPORT: NO",
+    "HOURS: 24 hours",
+    "SYSTEM RUNNING: YY/MM",
+    "USERS: 150",
+    "APPLY FOR HUB: NO",
+    "HUB TOVARO ADDRESS: 7:70/1",
+    "OTHER ADDRESS: ",
+});
+
+std::vector<std::string> valuesOf(const form::FieldTable& table) {
+  std::vector<std::string> out;
+  for (const auto& f : table) out.push_back(f.value);
+  return out;
+}
+
+std::set<std::string> filesIn(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The text at a 1-based row and column of a screen.
+std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length) {
+  return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
+}
+
+// Whether any presented frame showed "File Saved..." under the save question.
+bool fileSavedShown(const HeadlessRun& run) {
+  for (const auto& frame : run.backend.frames())
+    if (textAt(frame.screen, 14, 25, 13) == "File Saved...") return true;
+  return false;
+}
+
+// The error box's message line (the box at row 9: its message on row 11 from column 20).
+std::string errorMessage(const platform::VideoMemory& screen, std::size_t length) {
+  return textAt(screen, 11, 20, length);
+}
+
+// --- The file name -----------------------------------------------------------------------
+
+struct NameCase {
+  const char* what;
+  std::string name;   // field 1
+  std::string phone;  // field 4, as the editor returns it
+  std::string expected;
+};
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class FileName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FileName, IsTheFirstWordCutToFourThenThePhoneTailAndAPP) {
+  HeadlessRun run;
+  form::Form& form = run.program.form;
+  form.fields().assign(form::kFieldCount, form::Field{});
+  form.ResetForm();
+  form.fields()[0].value = GetParam().name;
+  form.fields()[3].value = GetParam().phone;
+  EXPECT_EQ(form.MakeFileName(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileName,
+    ::testing::Values(NameCase{"FirstWordOfFourOrMore", "Johnathan Smith", "1-555-010-0123",
+                               "John0123.APP"},
+                      NameCase{"FirstWordOfTwo", "Jo Smith", "1-555-010-0123", "Jo0123.APP"},
+                      NameCase{"ShortNameWithoutBlank", "Al", "1-555-010-0123", "Al0123.APP"},
+                      NameCase{"EmptyName", "", "1-555-010-0123", "0123.APP"},
+                      NameCase{"NameStartingWithABlank", " John", "1-555-010-0123", "0123.APP"},
+                      NameCase{"UntouchedPhone", "John", " -   -   -", "John9999.APP"},
+                      NameCase{"ErasedPhone", "John", "", "John.APP"},
+                      NameCase{"PhoneShorterThanFour", "John", "1", "John1.APP"},
+                      NameCase{"PartlyTypedPhone", "John", "1-555-01", "John5-01.APP"},
+                      NameCase{"CaseKept", "jOhNny", "1-555-010-0123", "jOhN0123.APP"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// --- Saving ------------------------------------------------------------------------------
+
+TEST(SaveApplication, YesWritesTheFileByteForByteShowsFileSavedAndResetsTheForm) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("n");  // stay in the form
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  EXPECT_EQ(filesIn(run.directory.path()), std::set<std::string>{"John0123.APP"});
+  EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
+
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 6u);
+  EXPECT_EQ(textAt(waits[4], 12, 37, 3), "Yes") << "the answer, under the quit question";
+  EXPECT_TRUE(fileSavedShown(run));
+  // Back in the editor, the fields show their initial values again.
+  const auto& editor = waits[5];
+  EXPECT_EQ(textAt(editor, 4, 16, 30), std::string(30, ' '));
+  EXPECT_EQ(textAt(editor, 5, 17, 8), "MM/DD/YY");
+  EXPECT_EQ(textAt(editor, 5, 55, 14), " -   -   -    ");
+  EXPECT_EQ(run.program.form.fields()[0].value, "");
+}
+
+TEST(SaveApplication, NoWritesNothingAndKeepsTheValues) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type("n");
+  run.backend.type("n");
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  EXPECT_TRUE(filesIn(run.directory.path()).empty());
+  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+  EXPECT_EQ(textAt(run.backend.idleScreens()[4], 12, 37, 3), "No ");
+  EXPECT_FALSE(fileSavedShown(run));
+}
+
+TEST(SaveApplication, AnExistingFileOfTheNameIsReplacedWhole) {
+  HeadlessRun run;
+  run.directory.write("John0123.APP", std::string(5000, 'o'));
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("y");
+  run.backend.type("c");
+  run.backend.type("c");
+  ASSERT_EQ(run.run(), 0);
+  EXPECT_EQ(filesIn(run.directory.path()), std::set<std::string>{"John0123.APP"});
+  EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
+}
+
+// A derived name that is not a plain 8.3 name in the current directory.
+struct RefusedCase {
+  const char* what;
+  std::string name;                 // typed into field 1
+  std::vector<KeyPress> phoneKeys;  // typed into field 4
+  std::string phone;                // field 4 as the editor returns it
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+RefusedCase withPhone(const char* what, std::string name, std::string_view lastFour) {
+  return {what, name, keys::typed("1555010" + std::string(lastFour)),
+          "1-555-010-" + std::string(lastFour)};
+}
+
+class RefusedName : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedName, ShowsBadFileNameWritesNothingAndKeepsTheForm) {
+  const RefusedCase& c = GetParam();
+  HeadlessRun run;
+  const fs::path outside = run.directory.path().parent_path();
+  const std::set<std::string> outsideBefore = filesIn(outside);
+  passOpening(run);
+  run.backend.type(fillFields({c.name, "", ""}) + c.phoneKeys + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type({keys::kEnter});  // the error box
+  run.backend.type("n");
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 6u);
+  EXPECT_EQ(errorMessage(waits[4], 13), "Bad file name");
+  EXPECT_FALSE(fileSavedShown(run));
+  EXPECT_TRUE(filesIn(run.directory.path()).empty());
+  EXPECT_EQ(filesIn(outside), outsideBefore);
+  EXPECT_EQ(run.program.form.fields()[0].value, c.name) << "the form was kept";
+  EXPECT_EQ(run.program.form.fields()[3].value, c.phone) << "the form was kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedName,
+                         ::testing::Values(withPhone("DotInTheName", "J.R. Smith", "0123"),
+                                           withPhone("SlashInTheName", "a/b", "0123"),
+                                           withPhone("BackslashInTheName", "a\\b", "0123"),
+                                           withPhone("ParentDirectory", "../x", "0123"),
+                                           withPhone("SlashFromThePhone", "John", "01/3"),
+                                           withPhone("DotFromThePhone", "John", "0.23"),
+                                           withPhone("BlankFromThePhone", "John", "  23"),
+                                           withPhone("StarInTheName", "J*hn", "0123"),
+                                           withPhone("QuestionMarkInTheName", "Jo?n", "0123"),
+                                           RefusedCase{
+                                               "EmptyBaseName", "", {keys::kCtrlBackspace}, ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// --- Loading -----------------------------------------------------------------------------
+
+TEST(LoadApplication, RoundTripRestoresEveryValueAndSavingAgainTakesTheEditedName) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("n");
+  run.backend.type(kCtrlF5);  // one file matches: it loads without a list
+  run.backend.type(keys::typed("Mary") + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("y");
+  run.backend.type("c");
+  run.backend.type("c");
+  ASSERT_EQ(run.run(), 0);
+
+  // What the editor showed after the load.
+  const auto& loaded = run.backend.idleScreens()[6];
+  EXPECT_EQ(textAt(loaded, 4, 16, 30), "John Smith" + std::string(20, ' '));
+  EXPECT_EQ(textAt(loaded, 6, 14, 12), " 12 Elm Road");
+  EXPECT_EQ(textAt(loaded, 10, 27, 14), " -   -   -    ");
+  EXPECT_EQ(textAt(loaded, 17, 30, 5), "YY/MM");
+
+  EXPECT_EQ(filesIn(run.directory.path()), (std::set<std::string>{"John0123.APP", "Mary0123.APP"}));
+  std::string expected = kExpectedFile;
+  expected.replace(6, 4, "Mary");
+  EXPECT_EQ(run.directory.read("Mary0123.APP"), expected);
+  EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
+}
+
+TEST(LoadApplication, ReplacesEveryValueAlsoWithEmptyOnesAndIgnoresLineSevenAndTheRest) {
+  HeadlessRun run;
+  std::vector<std::string> lines = {"NAME: Ann Lee",
+                                    "AGE: ",
+                                    "BIRTH DATA: ",
+                                    "VOICE PHONE: 1-555-010-0199",
+                                    "ADDRESS: x",
+                                    "         ",
+                                    "line seven is ignored",
+                                    "BBS NAME: ",
+                                    "BBS PHONE: ",
+                                    "BBS SOFTWARE: ",
+                                    "BBS MAP NAME: ",
+                                    "MAILER: ",
+                                    "CRASH MAIL SUPPORT: ",
+                                    "MODEM BRAND: ",
+                                    "MAX BAUD: ",
+                                    "MNP SUPPORT: ",
+                                    "HOURS: ",
+                                    "SYSTEM RUNNING: ",
+                                    "USERS: ",
+                                    "APPLY FOR HUB: ",
+                                    "HUB TOVARO ADDRESS: ",
+                                    "OTHER ADDRESS: last",
+                                    "a twenty-third line",
+                                    "and more"};
+  run.directory.write("ANN.APP", crlfLines(lines));
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF5);
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  std::vector<std::string> expected(form::kFieldCount, "");
+  expected[0] = "Ann Lee";
+  expected[3] = "1-555-010-0199";
+  expected[4] = "x";
+  expected[20] = "last";
+  EXPECT_EQ(valuesOf(run.program.form.fields()), expected);
+}
+
+TEST(LoadApplication, ChoosingNothingChangesNothing) {
+  HeadlessRun run;
+  run.directory.write("A.APP", crlfLines(std::vector<std::string>(22, "NAME: other")));
+  run.directory.write("B.APP", crlfLines(std::vector<std::string>(22, "NAME: other")));
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF5);
+  run.backend.type({keys::kEsc});  // the pick list
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+}
+
+// Files that load although they are not as the program writes them.
+struct ReadableCase {
+  const char* what;
+  std::string bytes;
+  std::string name;   // the value of field 1 after the load (as the editor returns it)
+  std::string other;  // the value of field 21
+};
+void PrintTo(const ReadableCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// A file as the program writes it, with these values for fields 1 and 21 and "v" plus the
+// field's number for the others.
+std::vector<std::string> fileLines(std::string name, std::string other) {
+  static const char* const kPrefixes[22] = {"NAME: ",
+                                            "AGE: ",
+                                            "BIRTH DATA: ",
+                                            "VOICE PHONE: ",
+                                            "ADDRESS: ",
+                                            "         ",
+                                            "",
+                                            "BBS NAME: ",
+                                            "BBS PHONE: ",
+                                            "BBS SOFTWARE: ",
+                                            "BBS MAP NAME: ",
+                                            "MAILER: ",
+                                            "CRASH MAIL SUPPORT: ",
+                                            "MODEM BRAND: ",
+                                            "MAX BAUD: ",
+                                            "MNP SUPPORT: ",
+                                            "HOURS: ",
+                                            "SYSTEM RUNNING: ",
+                                            "USERS: ",
+                                            "APPLY FOR HUB: ",
+                                            "HUB TOVARO ADDRESS: ",
+                                            "OTHER ADDRESS: "};
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 22; ++line) {
+    const int field = line <= 6 ? line : line - 1;
+    std::string value = line == 1 ? name : line == 22 ? other : "v" + std::to_string(field);
+    lines.push_back(line == 7 ? "" : kPrefixes[line - 1] + value);
+  }
+  return lines;
+}
+
+std::string withoutLastLineEnd(const std::vector<std::string>& lines) {
+  std::string bytes = crlfLines(lines);
+  bytes.resize(bytes.size() - 2);
+  return bytes;
+}
+
+class ReadableFile : public ::testing::TestWithParam<ReadableCase> {};
+
+TEST_P(ReadableFile, Loads) {
+  HeadlessRun run;
+  run.directory.write("X.APP", GetParam().bytes);
+  passOpening(run);
+  run.backend.type(kCtrlF5);
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+  EXPECT_EQ(run.program.form.fields()[0].value, GetParam().name);
+  EXPECT_EQ(run.program.form.fields()[20].value, GetParam().other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadableFile,
+    ::testing::Values(
+        ReadableCase{"LineFeedsOnly", crlfLines(fileLines("Ann", "end"), "\n"), "Ann", "end"},
+        ReadableCase{"NoLineEndAfterTheLast", withoutLastLineEnd(fileLines("Ann", "end")), "Ann",
+                     "end"},
+        ReadableCase{"HugeLine", crlfLines(fileLines(std::string(8'000'000, 'x'), "end")),
+                     std::string(30, 'x'), "end"},
+        ReadableCase{"HugeTail", crlfLines(fileLines("Ann", "end")) + std::string(20'000'000, 'z'),
+                     "Ann", "end"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(LoadApplication, BytesOutsidePrintableAreKeptShownAsGlyphsAndWrittenBack) {
+  HeadlessRun run;
+  std::vector<std::string> lines = fileLines("Ann", "end");
+  lines[3] = "VOICE PHONE: 1-555-010-0123";
+  lines[4] = "ADDRESS: \x82t\xE9\x01Z\x7F\xFF";
+  run.directory.write("X.APP", crlfLines(lines));
+  passOpening(run);
+  run.backend.type(kCtrlF5);
+  run.backend.type(kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("y");
+  run.backend.type("c");
+  run.backend.type("c");
+  ASSERT_EQ(run.run(), 0);
+
+  EXPECT_EQ(textAt(run.backend.idleScreens()[3], 6, 14, 7), "\x82t\xE9\x01Z\x7F\xFF");
+  EXPECT_EQ(run.directory.read("Ann0123.APP"), crlfLines(lines));
+}
+
+// Files that cannot be loaded: the message, and the form as it was.
+struct DamagedCase {
+  const char* what;
+  std::string bytes;
+  std::string message;
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+std::string binaryWithoutLineEnds() {
+  std::string out;
+  for (int i = 0; i < 100'000; ++i) {
+    const char c = static_cast<char>(i * 7 % 256);
+    out += (c == '\n' || c == '\r') ? 'x' : c;
+  }
+  return out;
+}
+
+std::string withLine(std::vector<std::string> lines, std::size_t index, std::string line) {
+  lines[index] = std::move(line);
+  return crlfLines(lines);
+}
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, ShowsTheMessageAndChangesNoValue) {
+  HeadlessRun run;
+  run.directory.write("X.APP", GetParam().bytes);
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF5);
+  run.backend.type({keys::kEnter});  // the error box
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 5u);
+  EXPECT_EQ(errorMessage(waits[3], GetParam().message.size()), GetParam().message);
+  EXPECT_EQ(textAt(waits[4], 4, 16, 10), "John Smith") << "the editor shows the form as it was";
+  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"TwentyOneLines",
+                    crlfLines(std::vector<std::string>(21, "NAME: a line longer than any prefix")),
+                    "Input past end of file"},
+        DamagedCase{"LineShorterThanItsPrefix", withLine(fileLines("Ann", "end"), 9, "BBS SOFT"),
+                    "Illegal function call"},
+        DamagedCase{"LastLineShorterThanItsPrefix", withLine(fileLines("Ann", "end"), 21, "OTHER"),
+                    "Illegal function call"},
+        DamagedCase{"BinaryWithoutLineEnds", binaryWithoutLineEnds(), "Input past end of file"},
+        DamagedCase{"Empty", "", "Input past end of file"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// --- Saving on a file system that refuses ------------------------------------------------
+
+// Runs in a forked child: the checks' failures go to stderr and into the exit code.
+[[noreturn]] void exitWith(const std::vector<std::string>& failures) {
+  for (const auto& f : failures) fprintf(stderr, "%s\n", f.c_str());
+  _exit(failures.empty() ? 0 : 1);
+}
+
+// A save that fails: the message, no File Saved..., the form kept, and an existing file of
+// the name as it was.
+std::vector<std::string> failedSave(HeadlessRun& run, const std::string& message,
+                                    const std::string& existing) {
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type("y");
+  run.backend.type({keys::kEnter});
+  run.backend.type("n");
+  quitWithoutSaving(run);
+  std::vector<std::string> failures;
+  if (run.run() != 0) failures.push_back("the run did not end with 0");
+  const auto& waits = run.backend.idleScreens();
+  if (waits.size() < 6) {
+    failures.push_back("too few waits");
+    return failures;
+  }
+  const std::string shown = errorMessage(waits[4], message.size());
+  if (shown != message) failures.push_back("message shown: " + shown);
+  if (fileSavedShown(run)) failures.push_back("File Saved... shown");
+  if (valuesOf(run.program.form.fields()) != kValues) failures.push_back("values lost");
+  const std::set<std::string> expectedFiles =
+      existing.empty() ? std::set<std::string>{} : std::set<std::string>{"John0123.APP"};
+  if (filesIn(run.directory.path()) != expectedFiles) failures.push_back("files left behind");
+  if (!existing.empty() && run.directory.read("John0123.APP") != existing)
+    failures.push_back("the existing file changed");
+  return failures;
+}
+
+void saveOnAFullDisk() {
+  HeadlessRun run;
+  const std::string existing = "an older application\r\n";
+  run.directory.write("John0123.APP", existing);
+  const rlimit limit{100, 100};  // bytes: less than the file needs
+  setrlimit(RLIMIT_FSIZE, &limit);
+  exitWith(failedSave(run, "Disk full", existing));
+}
+
+void saveInAReadOnlyDirectory() {
+  HeadlessRun run;
+  using fs::perms;
+  fs::permissions(run.directory.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                            perms::group_exec | perms::others_read |
+                                            perms::others_exec);
+  // Root writes where it likes: drop to an ordinary user first.
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) exitWith({"cannot drop root"});
+  exitWith(failedSave(run, "Permission denied", ""));
+}
+
+TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(saveOnAFullDisk(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SaveApplicationDeathTest, ReadOnlyDirectoryKeepsTheForm) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(saveInAReadOnlyDirectory(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
