@@ -134,7 +134,8 @@ std::optional<std::string> Dos::findEntry(const Path& directory, const std::stri
   return std::nullopt;
 }
 
-// Nothing when a name is not there or ".." would leave the root.
+// Nothing when a name is not there or ".." would leave the root. ".." goes back along the
+// path walked, as DOS, which knows no links, would.
 std::optional<fs::path> Dos::walk(Path directory, const std::vector<std::string>& names,
                                   std::size_t count) const {
   for (std::size_t i = 0; i < count; ++i) {

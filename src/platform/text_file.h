@@ -23,8 +23,11 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+  // The bytes as they are: no translation of any kind. After close() or a failure they
+  // throw FileError("Bad file number").
   void write(std::string_view text);      // without a line end
   void writeLine(std::string_view text);  // followed by carriage return and line feed
+  // Puts the file in place. A second close() does nothing.
   void close();
 
  private:
@@ -41,9 +44,11 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // The next line without its line end (CR LF, or LF alone). Reads a bounded amount: a line
-  // longer than kMaxLine characters is cut there and the rest of it skipped. At the end of
-  // the file it throws FileError("Input past end of file").
+  // The next line without its line end (CR LF, or LF alone; a CR anywhere else is a byte of
+  // the line, like every other byte value). A last line without a line end counts. Reads a
+  // bounded amount: a line longer than kMaxLine characters is cut there and the rest of it
+  // skipped. At the end of the file it throws FileError("Input past end of file"); after
+  // close(), FileError("Bad file number").
   std::string readLine();
   bool atEnd();
   void close();
