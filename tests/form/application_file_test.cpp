@@ -149,6 +149,14 @@ std::set<std::string> filesIn(const fs::path& directory) {
   return names;
 }
 
+// The application files in a directory that other programs share.
+std::set<std::string> applicationFilesIn(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const std::string& name : filesIn(directory))
+    if (name.ends_with(".APP")) names.insert(name);
+  return names;
+}
+
 // The text at a 1-based row and column of a screen.
 std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length) {
   return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
@@ -282,7 +290,7 @@ TEST_P(RefusedName, ShowsBadFileNameWritesNothingAndKeepsTheForm) {
   const RefusedCase& c = GetParam();
   HeadlessRun run;
   const fs::path outside = run.directory.path().parent_path();
-  const std::set<std::string> outsideBefore = filesIn(outside);
+  const std::set<std::string> outsideBefore = applicationFilesIn(outside);
   passOpening(run);
   run.backend.type(fillFields({c.name, "", ""}) + c.phoneKeys + kCtrlF10);
   run.backend.type("y");
@@ -296,7 +304,7 @@ TEST_P(RefusedName, ShowsBadFileNameWritesNothingAndKeepsTheForm) {
   EXPECT_EQ(errorMessage(waits[4], 13), "Bad file name");
   EXPECT_FALSE(fileSavedShown(run));
   EXPECT_TRUE(filesIn(run.directory.path()).empty());
-  EXPECT_EQ(filesIn(outside), outsideBefore);
+  EXPECT_EQ(applicationFilesIn(outside), outsideBefore);
   EXPECT_EQ(run.program.form.fields()[0].value, c.name) << "the form was kept";
   EXPECT_EQ(run.program.form.fields()[3].value, c.phone) << "the form was kept";
 }
