@@ -37,21 +37,21 @@ std::string FilePicker::PickFile(std::string_view pattern) {
     return finish("");
   };
 
-  std::string spec(pattern);
-  if (spec.empty()) spec = "*.*";
-  if (spec.size() == 2 && spec[1] == ':') spec += '\\';
-  if (spec.size() >= 3 && spec[1] == ':' && spec[2] != '\\') spec.insert(2, "\\");
+  std::string request(pattern);
+  if (request.empty()) request = "*.*";
+  if (request.size() == 2 && request[1] == ':') request += '\\';
+  if (request.size() >= 3 && request[1] == ':' && request[2] != '\\') request.insert(2, "\\");
 
   std::string directory;
   std::string filePattern;
-  if (IsDirectory(spec)) {
-    directory = spec;
+  if (IsDirectory(request)) {
+    directory = request;
     filePattern = "*.*";
   } else {
-    const std::size_t cut = spec.rfind('\\');
+    const std::size_t cut = request.rfind('\\');
     const std::size_t split = cut == std::string::npos ? 0 : cut + 1;
-    directory = spec.substr(0, split);
-    filePattern = spec.substr(split);
+    directory = request.substr(0, split);
+    filePattern = request.substr(split);
   }
   if (directory.empty()) directory = location;
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
