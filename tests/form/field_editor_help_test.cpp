@@ -56,4 +56,42 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
   EXPECT_EQ(bench.value(3), "12/34/56");
 }
 
+// The box names a fallback for terminals without the F-keys: Ctrl F and a digit, as the
+// terminal sends them.
+TEST(FieldEditorHelp, TheFallbackKeysItNamesWorkFromTerminalBytes) {
+  EditorBench bench;
+  bench.backend.typeBytes(
+      "\x06"
+      "1");
+  bench.backend.type(typed("c"));
+  bench.backend.typeBytes(
+      "\x06"
+      "0");
+  bench.editor.EditFields(bench.table, form::kFieldCount, bench.loadRequested,
+                          bench.clearRequested);
+  const auto& waits = bench.backend.idleScreens();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(waits[1].character(3, 21), 'K') << "KEYBOARD HELP at row 4, column 22";
+  EXPECT_FALSE(bench.loadRequested || bench.clearRequested) << "Ctrl F, 0 is Ctrl F10";
+
+  struct Case {
+    const char* bytes;
+    bool load, clear;
+  };
+  for (const Case& c : {Case{"\x06"
+                             "5",
+                             true, false},
+                        Case{"\x06"
+                             "8",
+                             false, true}}) {
+    SCOPED_TRACE(c.bytes + 1);
+    EditorBench other;
+    other.backend.typeBytes(c.bytes);
+    other.editor.EditFields(other.table, form::kFieldCount, other.loadRequested,
+                            other.clearRequested);
+    EXPECT_EQ(other.loadRequested, c.load);
+    EXPECT_EQ(other.clearRequested, c.clear);
+  }
+}
+
 }  // namespace
