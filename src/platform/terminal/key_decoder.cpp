@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal/pc_key_forms.h"
 
@@ -68,10 +67,7 @@ bool isIntermediate(std::uint8_t b) {
 // Malformed input is dropped up to the first byte that cannot belong to it.
 Token textToken(std::string_view bytes, bool utf8) {
   const std::uint8_t lead = byteAt(bytes, 0);
-  auto typed = [](char32_t cp, std::size_t length) {
-    auto code = cp437::fromUnicode(cp);
-    return (code && *code != 0) ? keyToken(keys::character(*code), length) : swallow(length);
-  };
+  auto typed = [](char32_t cp, std::size_t length) { return keyToken(textKey(cp), length); };
   if (!utf8) return typed(lead, 1);
   std::size_t length = 0;
   char32_t cp = 0;

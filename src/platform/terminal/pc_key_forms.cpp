@@ -180,8 +180,13 @@ std::optional<KeyPress> codePointKey(char32_t cp, char32_t shifted, Modifiers mo
   } else if (mods.shift && shifted != 0) {
     typed = shifted;
   }
-  if (auto code = cp437::fromUnicode(typed); code && *code != 0) return keys::character(*code);
-  return std::nullopt;
+  return textKey(typed);
+}
+
+std::optional<KeyPress> textKey(char32_t codePoint) {
+  auto code = cp437::fromUnicode(codePoint);
+  if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
+  return keys::character(*code);
 }
 
 }  // namespace platform::terminal

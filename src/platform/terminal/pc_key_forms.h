@@ -64,6 +64,11 @@ std::optional<KeyPress> altKeyOf(char32_t character);
 // Ctrl with an ordinary key: nullopt when the PC keyboard gives nothing for it.
 std::optional<KeyPress> ctrlKeyOf(char32_t character);
 
+// Typed text: the code page 437 character for a code point. Text with no CP437 form gives
+// nullopt, and so do the glyphs that CP437 shows for its control codes (1-31 and 127): as keys
+// they would be commands (Enter, Backspace, erase field), not text.
+std::optional<KeyPress> textKey(char32_t codePoint);
+
 // A key named by its Unicode code point with modifiers, as the CSI u forms and the kitty
 // keyboard protocol give it; `shifted` is the shifted key's code point when the terminal
 // tells it (else 0). nullopt for keys the PC does not have.
