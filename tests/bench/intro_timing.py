@@ -6,7 +6,8 @@ writes, and reports:
   - the intro animation: from the first frame that shows the name to the first output after
     its closing one-second pause (the submission box starting to open), against the target of
     80 ticks (62 one-tick steps and one pause of 18 ticks, 4.39 s);
-  - how many separate updates the animation sent (one per frame: 63 expected, the 62 steps and the frame of the closing pause);
+  - how many separate updates the animation sent (one per frame: 63 expected, the 62 steps
+    and the frame of its closing pause);
   - the pause before "(C)ontinue" in the submission box, against 18 ticks (0.99 s).
 Then it ends the program with SIGTERM. This is a measurement, not a test: it prints figures.
 
