@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 #include "editor_fixture.h"
@@ -273,6 +274,63 @@ TEST(FieldEditorScreen, CtrlBackspaceRewritesTheWholeFieldBlank) {
   ScreenBuilder expected = enteredScreen();
   expected.text(5, 17, "        ", 0x1F);
   EXPECT_SCREEN_EQ(bench.lastWait(), expected);
+}
+
+// Any mix of keys, refused ones and the help box included: the editor writes only inside
+// the fields and every value keeps within its length.
+TEST(FieldEditorScreen, RandomKeysNeverWriteOutsideTheFields) {
+  const Keys pool = join({typed("aZ09 -./+,;gc"),
+                          {keys::kBackspace,
+                           keys::kCtrlBackspace,
+                           keys::kEnter,
+                           keys::kTab,
+                           keys::kEsc,
+                           kCtrlD,
+                           kCtrlE,
+                           kCtrlS,
+                           kCtrlX,
+                           keys::kLeft,
+                           keys::kRight,
+                           keys::kUp,
+                           keys::kDown,
+                           keys::kHome,
+                           keys::kEnd,
+                           keys::kPgUp,
+                           keys::kPgDn,
+                           keys::kIns,
+                           keys::kDel,
+                           keys::kF1,
+                           keys::alt('r'),
+                           keys::alt('o'),
+                           keys::alt('8'),
+                           keys::extended(8),
+                           keys::extended(4),
+                           keys::extended(5),
+                           keys::extended(13),
+                           keys::character(200)}});
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    EditorBench bench;
+    for (int r = 0; r < platform::VideoMemory::kRows; ++r)
+      for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+        bench.pc.video().setCell(r, c, '.', 0x07);
+    Keys script;
+    for (int i = 0; i < 400; ++i) script.push_back(pool[pick(random)]);
+    script.push_back(keys::character('c'));  // leaves a help box still open
+    bench.edit(script);
+
+    const ScreenBuilder outside(0x07, '.');
+    platform::VideoMemory actual = bench.pc.video();
+    for (const form::Field& f : bench.table) {
+      EXPECT_LE(f.value.size(), static_cast<std::size_t>(f.length));
+      for (int p = 0; p < f.length; ++p) {
+        actual.setCell(f.row - 1, f.column + p - 1, '.', 0x07);
+      }
+    }
+    EXPECT_SCREEN_EQ(actual, outside);
+  }
 }
 
 }  // namespace
