@@ -240,8 +240,8 @@ TEST_F(WindowStackTest, BlockHoldsLinkScreenOffsetSizesAndCellsLittleEndian) {
 }
 
 TEST_F(WindowStackTest, FourLargestWindowsFitAFifthIsRefusedASmallOneStillFits) {
-  // The largest window the screen allows: rows 1-24, columns 2-79, with a shadow,
-  // 6 + 2 x 25 x 80 ... 79 saved columns: 3,956 bytes.
+  // The largest window the screen allows, rows 1-24 and columns 2-79 with a shadow, costs
+  // 6 + 2 x 25 x 79 = 3,956 bytes.
   for (int i = 0; i < 4; ++i) ASSERT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 0);
   const auto areaBefore = windows().SaveArea();
   const VideoMemory screenBefore = rig.pc.video();
