@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/pc_keys.h"
@@ -146,6 +147,23 @@ TEST(MainLoop, NoToSavingAndToQuittingReturnsToTheEditorWithTheTrimmedValues) {
   EXPECT_EQ(fields[2].value, "12/DD/YY");
   EXPECT_EQ(fields[3].value, " -   -   -");
   EXPECT_EQ(fields[4].value, "");
+}
+
+TEST(MainLoop, YesToSavingAndNoToQuittingComesBackToAResetForm) {
+  HeadlessRun run;
+  passTheIntro(run);
+  run.backend.type({keys::character('a'), keys::character('b'), keys::kCtrlF10});
+  run.backend.type("y");  // save?
+  run.backend.type("n");  // quit?
+  quitWithoutSaving(run);
+  EXPECT_EQ(run.run(), 0);
+
+  EXPECT_TRUE(std::filesystem::exists(run.directory.path() / "ab9999.APP"));
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), kFirstEditorWait + 4);
+  EXPECT_SCREEN_EQ(waits[kFirstEditorWait + 3], waits[kFirstEditorWait]);
+  EXPECT_EQ(waits[kFirstEditorWait + 3].cursor, kOnFieldOne);
+  EXPECT_EQ(run.program.form.fields()[0].value, "");
 }
 
 TEST(MainLoop, CtrlF8ClearsTheFormWithoutAsking) {
