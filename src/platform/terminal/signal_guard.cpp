@@ -1,0 +1,191 @@
+#include "platform/terminal/signal_guard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace platform::terminal {
+namespace {
+
+constexpr int kReported[] = {SIGWINCH, SIGCONT};
+constexpr int kTermination[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A signal handler can reach nothing but static storage, so what it needs is copied here when
+// the guard is installed. This is the one piece of process-wide state in the program; the
+// guard that fills it is the only one allowed at a time.
+struct HandlerState {
+  volatile sig_atomic_t installed = 0;
+  volatile sig_atomic_t armed = 0;  // the terminal is ours and must be restored
+  volatile sig_atomic_t terminations = 0;
+  int input = -1;
+  int output = -1;
+  int pipeWrite = -1;
+  termios original{};
+  std::array<char, 256> leave{};
+  std::size_t leaveLength = 0;
+};
+HandlerState state;
+
+void writeAllSafe(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: write(), tcflush() and tcsetattr() only.
+void restoreTerminalFromHandler() {
+  if (!state.armed) return;
+  writeAllSafe(state.output, state.leave.data(), state.leaveLength);
+  ::tcflush(state.input, TCIFLUSH);
+  ::tcsetattr(state.input, TCSANOW, &state.original);
+}
+
+void report(int signal) {
+  const unsigned char byte = static_cast<unsigned char>(signal);
+  // A full pipe already holds a wake-up; the byte may be dropped then.
+  [[maybe_unused]] const ssize_t n = ::write(state.pipeWrite, &byte, 1);
+}
+
+void dieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+}
+
+void onReported(int signal) {
+  const int saved = errno;
+  report(signal);
+  errno = saved;
+}
+
+void onTermination(int signal) {
+  const int saved = errno;
+  const bool again = state.terminations > 0;
+  state.terminations = 1;
+  if (again) {
+    restoreTerminalFromHandler();
+    dieBy(signal);
+  }
+  report(signal);
+  errno = saved;
+}
+
+void onCrash(int signal) {
+  restoreTerminalFromHandler();
+  dieBy(signal);
+}
+
+void onStop(int signal) {
+  const int saved = errno;
+  const bool armed = state.armed;
+  restoreTerminalFromHandler();
+  // Stop with the default action; the process goes on from here after SIGCONT. (In an
+  // orphaned process group the kernel discards the stop and the call returns at once.)
+  struct sigaction ours {};
+  ::sigaction(signal, nullptr, &ours);
+  dieBy(signal);
+  ::sigaction(signal, &ours, nullptr);
+  if (armed) report(SIGCONT);
+  errno = saved;
+}
+
+void install(int signal, void (*handler)(int), bool restart,
+             std::vector<std::pair<int, struct sigaction>>& previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Handlers must not interrupt each other halfway through a restore.
+  for (int other : {SIGWINCH, SIGCONT, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP})
+    sigaddset(&action.sa_mask, other);
+  action.sa_flags = restart ? SA_RESTART : 0;
+  struct sigaction old {};
+  if (::sigaction(signal, &action, &old) != 0)
+    throw std::system_error(errno, std::generic_category(), "sigaction");
+  previous.emplace_back(signal, old);
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard(const Terminal& terminal) {
+  if (state.installed) throw std::logic_error("only one SignalGuard at a time");
+  if (terminal.leave.size() > state.leave.size())
+    throw std::length_error("the terminal's restoring bytes do not fit");
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe2");
+  pipeRead_ = fds[0];
+  pipeWrite_ = fds[1];
+
+  state.input = terminal.input;
+  state.output = terminal.output;
+  state.pipeWrite = pipeWrite_;
+  state.original = terminal.original;
+  std::memcpy(state.leave.data(), terminal.leave.data(), terminal.leave.size());
+  state.leaveLength = terminal.leave.size();
+  state.terminations = 0;
+  state.armed = 1;
+  state.installed = 1;
+
+  try {
+    for (int signal : kReported) install(signal, onReported, true, previous_);
+    for (int signal : kTermination) install(signal, onTermination, true, previous_);
+    install(SIGTSTP, onStop, true, previous_);
+    for (int signal : kCrash) install(signal, onCrash, false, previous_);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+SignalGuard::~SignalGuard() {
+  release();
+}
+
+void SignalGuard::release() {
+  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it)
+    ::sigaction(it->first, &it->second, nullptr);
+  previous_.clear();
+  state.armed = 0;
+  state.installed = 0;
+  if (pipeRead_ >= 0) ::close(pipeRead_);
+  if (pipeWrite_ >= 0) ::close(pipeWrite_);
+  pipeRead_ = pipeWrite_ = -1;
+}
+
+std::vector<int> SignalGuard::takeSignals() {
+  std::vector<int> signals;
+  unsigned char buffer[64];
+  for (;;) {
+    const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    signals.insert(signals.end(), buffer, buffer + n);
+  }
+  return signals;
+}
+
+void SignalGuard::disarm() {
+  state.armed = 0;
+}
+
+void raiseWithDefaultAction(int signal) {
+  dieBy(signal);
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,59 @@
+#pragma once
+// The signals that concern a program holding the terminal. Handlers do only what is safe in a
+// signal handler: they write one byte naming the signal into a self-pipe, so that the waiting
+// loop wakes and acts, and where the program cannot go on (a crash, a second termination
+// request, a stop) they restore the terminal with pre-built bytes and tcsetattr themselves.
+//
+// - SIGWINCH, SIGCONT: reported through the pipe only.
+// - SIGTERM, SIGHUP, SIGINT, SIGQUIT: reported through the pipe; the loop ends the run and
+//   main re-raises the signal once the terminal is restored. A second one restores at once and
+//   ends the process by that signal, in case the run does not reach a wait.
+// - SIGTSTP: the terminal is restored and the process stops; on waking, SIGCONT is reported so
+//   that the loop sets the terminal up again and repaints.
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is restored, then the signal is
+//   raised again with its default action.
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::terminal {
+
+class SignalGuard {
+ public:
+  struct Terminal {
+    int input = 0;       // the descriptor whose settings are restored
+    int output = 1;      // where the restoring bytes go
+    termios original{};  // the settings found on entry
+    std::string leave;   // the bytes that turn our modes off again
+  };
+
+  // Installs the handlers; only one guard may exist at a time (the handlers are process-wide).
+  explicit SignalGuard(const Terminal& terminal);
+  ~SignalGuard();  // the dispositions found on entry come back
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  // Readable while signals wait to be taken.
+  int wakeDescriptor() const { return pipeRead_; }
+  // The signals that came since the last call, in order of arrival.
+  std::vector<int> takeSignals();
+  // The terminal was restored the ordinary way: from now on the handlers leave it alone.
+  void disarm();
+
+ private:
+  void release();
+
+  int pipeRead_ = -1;
+  int pipeWrite_ = -1;
+  std::vector<std::pair<int, struct sigaction>> previous_;
+};
+
+// Ends the process by `signal` with its default action (used after the terminal is restored,
+// so that the exit status is the signal's). Returns only if the signal did not end it.
+void raiseWithDefaultAction(int signal);
+
+}  // namespace platform::terminal

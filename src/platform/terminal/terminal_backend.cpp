@@ -1,0 +1,259 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace platform::terminal {
+namespace {
+
+constexpr int kHangUpExitCode = 128 + SIGHUP;
+
+bool isTermination(int signal) {
+  return signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
+}
+
+bool mouseCapable(const std::optional<std::string>& term) {
+  return term && *term != "linux" && *term != "dumb" && !term->empty();
+}
+
+timespec toTimespec(Time duration) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  timespec spec{};
+  spec.tv_sec = static_cast<time_t>(seconds.count());
+  spec.tv_nsec = static_cast<long>((duration - seconds).count());
+  return spec;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironment& environment)
+    : input_(input),
+      output_(output),
+      capabilities_(detectCapabilities(environment)),
+      modes_{.keyProtocols = !capabilities_.linuxConsole},
+      mouseAvailable_(mouseCapable(environment.term)),
+      tty_(input),
+      renderer_(renderOptionsFor(capabilities_)),
+      decoder_(capabilities_.utf8) {
+  consoleModifiers_ = consoleShiftState().has_value();
+  signals_.emplace(SignalGuard::Terminal{input_, output_, tty_.original(),
+                                         leaveModes(modes_, renderer_.options())});
+  try {
+    enter();
+    fitToSize();
+  } catch (...) {
+    leave();
+    throw;
+  }
+}
+
+TerminalBackend::TerminalBackend()
+    : TerminalBackend(
+          STDIN_FILENO, STDOUT_FILENO,
+          environmentFrom([](const char* name) -> const char* { return std::getenv(name); })) {}
+
+TerminalBackend::~TerminalBackend() {
+  leave();
+}
+
+void TerminalBackend::enter() {
+  tty_.makeRaw();
+  active_ = true;
+  send(enterModes(modes_));
+  if (mouseReporting_) send(mouseModes(true));
+  renderer_.invalidate();
+  tooSmallShown_ = false;
+}
+
+void TerminalBackend::leave() {
+  if (!active_ && !signals_) return;
+  if (active_) {
+    active_ = false;
+    // Errors no longer matter here: the terminal may already be gone.
+    const std::string bytes = leaveModes(modes_, renderer_.options());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(output_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    tty_.restore();
+  }
+  if (signals_) {
+    signals_->disarm();
+    signals_.reset();
+  }
+}
+
+void TerminalBackend::send(std::string_view bytes) {
+  if (!active_) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(output_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Someone left the terminal non-blocking: wait a little for room, then give up on it.
+      pollfd writable{output_, POLLOUT, 0};
+      if (::poll(&writable, 1, 5000) > 0 && (writable.revents & POLLOUT)) continue;
+    }
+    throw Shutdown(kHangUpExitCode, "the terminal stopped taking output");
+  }
+}
+
+// Reads the terminal's size and places the 80x25 screen in it.
+void TerminalBackend::fitToSize() {
+  winsize size{};
+  if (::ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    // A terminal that does not tell its size is taken to be exactly large enough.
+    rows_ = VideoMemory::kRows;
+    columns_ = VideoMemory::kColumns;
+  }
+  if (auto placed = placeScreen(renderer_.options(), rows_, columns_)) {
+    renderer_.setOptions(*placed);
+    tooSmall_ = false;
+  } else {
+    tooSmall_ = true;
+  }
+  tooSmallShown_ = false;
+}
+
+void TerminalBackend::repaint() {
+  renderer_.invalidate();
+  if (lastScreen_) present(*lastScreen_);
+}
+
+void TerminalBackend::present(const VideoMemory& screen) {
+  lastScreen_ = screen;
+  if (!tooSmall_) {
+    send(renderer_.render(screen));
+  } else if (!tooSmallShown_) {
+    send(renderTooSmall(rows_, columns_, capabilities_.utf8));
+    renderer_.invalidate();
+    tooSmallShown_ = true;
+  }
+}
+
+void TerminalBackend::takeSignals() {
+  bool resized = false;
+  bool continued = false;
+  for (int signal : signals_->takeSignals()) {
+    if (isTermination(signal)) {
+      endingSignal_ = signal;
+      throw Shutdown(128 + signal, "ended by signal " + std::to_string(signal));
+    }
+    if (signal == SIGWINCH) resized = true;
+    if (signal == SIGCONT) continued = true;
+  }
+  if (continued) enter();
+  if (resized || continued) {
+    fitToSize();
+    repaint();
+  }
+}
+
+InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
+  for (;;) {
+    takeSignals();
+    std::optional<Time> wake = deadline;
+    if (auto pending = decoder_.pendingDeadline())
+      wake = wake ? std::min(*wake, *pending) : pending;
+
+    pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
+    timespec timeout{};
+    const timespec* timeoutPointer = nullptr;
+    if (wake) {
+      timeout = toTimespec(std::max(*wake - now(), Time{0}));
+      timeoutPointer = &timeout;
+    }
+    const int ready = ::ppoll(fds, 2, timeoutPointer, nullptr);
+    if (ready < 0 && errno != EINTR)
+      throw Shutdown(kHangUpExitCode, "cannot wait for the terminal");
+
+    InputEvents events;
+    if (ready > 0 && fds[1].revents) {
+      takeSignals();
+      // A resize or a return from a stop: the screen is drawn again; nothing for the program.
+      if (!deadline) return {};
+    }
+    if (ready > 0 && fds[0].revents) {
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) events = readInput();
+    }
+    if (events.empty()) events = toScreenCells(decoder_.expire(now()), false);
+    if (!events.empty()) return events;
+    if (deadline && now() >= *deadline) return {};
+  }
+}
+
+InputEvents TerminalBackend::readInput() {
+  char buffer[4096];
+  const ssize_t n = ::read(input_, buffer, sizeof buffer);
+  if (n == 0) throw Shutdown(kHangUpExitCode, "the terminal's input ended");
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return {};
+    throw Shutdown(kHangUpExitCode, "the terminal hung up");
+  }
+  return toScreenCells(decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now()),
+                       true);
+}
+
+// Mouse reports come in terminal cells: they are moved to the emulated screen's cells, and
+// dropped where they lie outside it. On the Linux console keys get the modifiers held now.
+InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole) const {
+  std::optional<int> shiftState;
+  if (fromConsole && consoleModifiers_) shiftState = consoleShiftState();
+  InputEvents out;
+  out.reserve(events.size());
+  const RenderOptions& place = renderer_.options();
+  for (InputEvent& event : events) {
+    if (auto* report = std::get_if<MouseReport>(&event)) {
+      if (tooSmall_) continue;
+      report->row -= place.originRow;
+      report->column -= place.originColumn;
+      if (report->row < 0 || report->row >= VideoMemory::kRows || report->column < 0 ||
+          report->column >= VideoMemory::kColumns)
+        continue;
+    } else if (auto* key = std::get_if<KeyPress>(&event); key && shiftState) {
+      *key = applyConsoleModifiers(*key, *shiftState);
+    }
+    out.push_back(event);
+  }
+  return out;
+}
+
+// The Linux console's shift state (its TIOCLINUX query 6); nullopt on any other terminal.
+std::optional<int> TerminalBackend::consoleShiftState() const {
+  char argument = 6;
+  if (::ioctl(input_, TIOCLINUX, &argument) != 0) return std::nullopt;
+  return static_cast<unsigned char>(argument);
+}
+
+Time TerminalBackend::now() {
+  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void TerminalBackend::beep() {
+  send("\a");
+}
+
+void TerminalBackend::setMouseReporting(bool on) {
+  if (!mouseAvailable_ || on == mouseReporting_) return;
+  mouseReporting_ = on;
+  send(mouseModes(on));
+}
+
+}  // namespace platform::terminal

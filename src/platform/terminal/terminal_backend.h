@@ -1,0 +1,80 @@
+#pragma once
+// The backend for a real terminal on standard input and output: raw mode and the alternate
+// screen while the program runs, the 80x25 screen drawn centred (or a request to enlarge a
+// window that is too small), terminal input decoded into PC keys and mouse reports, and the
+// terminal left exactly as it was found on every way out.
+//
+// Ending from outside: end of input or a hang-up throws platform::Shutdown (exit code 129) out
+// of the wait. SIGTERM, SIGHUP, SIGINT and SIGQUIT throw Shutdown with 128 + the signal out of
+// the wait; `endingSignal()` then names the signal, so that main can restore the terminal and
+// end the process by that signal.
+
+#include <optional>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/signal_guard.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/tty_mode.h"
+
+namespace platform::terminal {
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal on `input` and `output` (both the same terminal), described by
+  // `environment`. Throws std::system_error when `input` is not a terminal.
+  TerminalBackend(int input, int output, const TerminalEnvironment& environment);
+  // Standard input and output, capabilities from the process's environment.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Gives the terminal back as it was found. Safe to call more than once; nothing is written
+  // to the terminal afterwards.
+  void leave();
+  // The termination signal that ended the run, if one did.
+  std::optional<int> endingSignal() const { return endingSignal_; }
+
+  void present(const VideoMemory& screen) override;
+  InputEvents waitInput(std::optional<Time> deadline) override;
+  Time now() override;
+  void beep() override;
+  bool mouseAvailable() const override { return mouseAvailable_; }
+  void setMouseReporting(bool on) override;
+  bool monochrome() const override { return capabilities_.depth == ColourDepth::kMonochrome; }
+
+ private:
+  void enter();
+  void send(std::string_view bytes);
+  void fitToSize();
+  void repaint();
+  void takeSignals();
+  InputEvents readInput();
+  InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
+  std::optional<int> consoleShiftState() const;
+
+  int input_;
+  int output_;
+  TerminalCapabilities capabilities_;
+  ModeChoice modes_;
+  bool mouseAvailable_;
+  bool consoleModifiers_ = false;  // the Linux console answers its shift-state query
+  TtyMode tty_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::optional<SignalGuard> signals_;
+  bool active_ = false;
+  bool mouseReporting_ = false;
+  bool tooSmall_ = false;
+  bool tooSmallShown_ = false;
+  int rows_ = VideoMemory::kRows;
+  int columns_ = VideoMemory::kColumns;
+  std::optional<VideoMemory> lastScreen_;
+  std::optional<int> endingSignal_;
+};
+
+}  // namespace platform::terminal

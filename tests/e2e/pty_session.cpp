@@ -1,0 +1,298 @@
+#include "e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#ifndef NODEAPP_BINARY
+#error "NODEAPP_BINARY must name the built program"
+#endif
+
+namespace e2e {
+
+struct VTermHooks {
+  static int setTermProp(VTermProp property, VTermValue* value, void* user) {
+    auto* session = static_cast<PtySession*>(user);
+    switch (property) {
+      case VTERM_PROP_ALTSCREEN:
+        session->altScreen_ = value->boolean != 0;
+        session->everAltScreen_ = session->everAltScreen_ || session->altScreen_;
+        break;
+      case VTERM_PROP_CURSORVISIBLE:
+        session->cursorVisible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_MOUSE:
+        session->mouseMode_ = value->number;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+
+  static void output(const char* bytes, size_t length, void* user) {
+    // The emulator's own replies (to queries) go back to the program as a terminal's would.
+    auto* session = static_cast<PtySession*>(user);
+    if (session->master_ >= 0) [[maybe_unused]]
+      const ssize_t n = ::write(session->master_, bytes, length);
+  }
+};
+
+namespace {
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = &VTermHooks::setTermProp,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = nullptr,
+    .sb_popline = nullptr,
+};
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int colourIndex(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return 1000;  // a true colour: not expected from a 256-colour terminal
+}
+
+}  // namespace
+
+PtySession::PtySession(const SessionOptions& options)
+    : rows_(options.rows), columns_(options.columns) {
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_output_set_callback(vterm_, &VTermHooks::output, this);
+  vterm_screen_reset(screen_, 1);
+
+  // Everything the child needs is prepared before the fork.
+  std::vector<std::string> environment = options.environment;
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const std::string directory = options.directory.string();
+  char program[] = NODEAPP_BINARY;
+  char* argv[] = {program, nullptr};
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::execve(program, argv, envp.data());
+    ::_exit(127);
+  }
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    checkExit();
+    if (!status_) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+  vterm_free(vterm_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pump(10ms);
+    } else {
+      throw std::runtime_error(std::string("writing to the terminal: ") + std::strerror(errno));
+    }
+  }
+}
+
+void PtySession::pump(std::chrono::milliseconds slice) {
+  if (master_ < 0) {
+    std::this_thread::sleep_for(slice);
+    return;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  if (::poll(&fd, 1, static_cast<int>(slice.count())) <= 0) return;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+      // EIO once every holder of the terminal's other side has gone.
+      if (n < 0 && errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(slice);
+      return;
+    }
+    transcript_.append(buffer, static_cast<std::size_t>(n));
+    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::checkExit() {
+  if (status_ || pid_ <= 0) return;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_ && (WIFEXITED(status) || WIFSIGNALED(status)))
+    status_ = status;
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    checkExit();
+    if (status_) {
+      pump(0ms);
+      return condition();
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pump(20ms);
+  }
+}
+
+bool PtySession::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return screenContains(text); }, timeout);
+}
+
+bool PtySession::waitForTextAt(int row, int column, std::string_view text,
+                               std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return textAt(row, column, static_cast<int>(text.size())) == text; },
+                   timeout);
+}
+
+Cell PtySession::cell(int row, int column) const {
+  VTermScreenCell raw{};
+  Cell out;
+  if (vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw) == 0) return out;
+  if (raw.chars[0] == 0) {
+    out.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i)
+      appendUtf8(out.text, raw.chars[i]);
+  }
+  out.foreground = colourIndex(raw.fg, true);
+  out.background = colourIndex(raw.bg, false);
+  out.bold = raw.attrs.bold;
+  out.blink = raw.attrs.blink;
+  out.reverse = raw.attrs.reverse;
+  return out;
+}
+
+std::string PtySession::textAt(int row, int column, int length) const {
+  std::string out;
+  for (int i = 0; i < length && column + i < columns_; ++i) out += cell(row, column + i).text;
+  return out;
+}
+
+std::string PtySession::rowText(int row) const {
+  return textAt(row, 0, columns_);
+}
+
+bool PtySession::screenContains(std::string_view text) const {
+  for (int row = 0; row < rows_; ++row)
+    if (rowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string PtySession::dump() const {
+  std::string out;
+  for (int row = 0; row < rows_; ++row) out += "|" + rowText(row) + "|\n";
+  return out;
+}
+
+termios PtySession::lineSettings() const {
+  termios settings{};
+  if (master_ >= 0) ::tcgetattr(master_, &settings);
+  return settings;
+}
+
+void PtySession::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+}
+
+void PtySession::signal(int number) {
+  ::kill(pid_, number);
+}
+
+void PtySession::hangUp() {
+  ::close(master_);
+  master_ = -1;
+}
+
+std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
+  waitUntil([] { return false; }, timeout);
+  if (!status_) return std::nullopt;
+  // The rest of the output: read until the terminal has nothing more to give.
+  for (int quiet = 0; quiet < 5 && master_ >= 0; ++quiet) {
+    const std::size_t before = transcript_.size();
+    pump(20ms);
+    if (transcript_.size() != before) quiet = 0;
+  }
+  return status_;
+}
+
+bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status)) return true;
+    pump(20ms);
+  }
+  return false;
+}
+
+std::string describeStatus(std::optional<int> status) {
+  if (!status) return "still running";
+  if (WIFEXITED(*status)) return "exit code " + std::to_string(WEXITSTATUS(*status));
+  if (WIFSIGNALED(*status)) return std::string("signal ") + strsignal(WTERMSIG(*status));
+  return "status " + std::to_string(*status);
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+#pragma once
+// The built program in a real pseudo-terminal, its output read by a terminal emulator
+// library, so that a test sees what a user of a real terminal would see: the screen's text
+// and colours, the terminal's modes, its line settings and the program's exit status.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Generous: the program's own opening takes seconds of real time.
+inline constexpr std::chrono::milliseconds kPatience = 20s;
+
+struct SessionOptions {
+  int rows = 25;
+  int columns = 80;
+  std::filesystem::path directory;  // the program's working directory
+  std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+};
+
+// One cell of the emulated terminal. Colours are palette indices in the terminal's order
+// (4 is blue, 1 is red), -1 for the terminal's default.
+struct Cell {
+  std::string text;  // UTF-8, a blank for an empty cell
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(const SessionOptions& options);
+  ~PtySession();  // ends the program if it still runs
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Sends bytes as the terminal sends typed keys.
+  void send(std::string_view bytes);
+  // Reads the program's output until `condition` holds, the program ends or `timeout` passes;
+  // whether the condition held.
+  bool waitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = kPatience);
+  bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kPatience);
+  bool waitForTextAt(int row, int column, std::string_view text,
+                     std::chrono::milliseconds timeout = kPatience);
+
+  // Terminal cells, 0-based.
+  Cell cell(int row, int column) const;
+  std::string textAt(int row, int column, int length) const;
+  std::string rowText(int row) const;
+  bool screenContains(std::string_view text) const;
+  std::string dump() const;  // the whole screen, for failure messages
+
+  bool altScreen() const { return altScreen_; }
+  bool everAltScreen() const { return everAltScreen_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  int mouseMode() const { return mouseMode_; }
+  // Everything the program wrote, in order.
+  const std::string& transcript() const { return transcript_; }
+  // The line settings of the terminal as they stand now.
+  termios lineSettings() const;
+
+  void resize(int rows, int columns);
+  void signal(int number);
+  // Closes the terminal's master side: the program's terminal hangs up.
+  void hangUp();
+  // Waits for the program to end and reads the rest of its output; the wait status, or
+  // nullopt when it did not end in time.
+  std::optional<int> waitExit(std::chrono::milliseconds timeout = kPatience);
+  // Whether the program has stopped (SIGTSTP), after waiting up to `timeout` for it.
+  bool waitStopped(std::chrono::milliseconds timeout = kPatience);
+  pid_t pid() const { return pid_; }
+
+ private:
+  friend struct VTermHooks;
+  void pump(std::chrono::milliseconds slice);
+  void checkExit();
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_;
+  int columns_;
+  bool altScreen_ = false;
+  bool everAltScreen_ = false;
+  bool cursorVisible_ = true;
+  int mouseMode_ = 0;
+  std::string transcript_;
+};
+
+// The wait status as words, for failure messages.
+std::string describeStatus(std::optional<int> status);
+
+}  // namespace e2e

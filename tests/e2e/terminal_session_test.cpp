@@ -1,0 +1,255 @@
+// The built program in a real pseudo-terminal: what appears, the keys a terminal sends, how
+// the program ends, and the terminal as the program leaves it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace e2e {
+namespace {
+
+// The screen's cells (row and column from 1) in a terminal whose top-left cell of the
+// 80x25 screen is at (originRow, originColumn), 0-based.
+struct Place {
+  int originRow = 0;
+  int originColumn = 0;
+  int row(int screenRow) const { return originRow + screenRow - 1; }
+  int column(int screenColumn) const { return originColumn + screenColumn - 1; }
+};
+
+constexpr int kBlue = 4;  // the terminal's palette order
+constexpr int kBlack = 0;
+
+// The intro writes the organisation's name from row 3, column 7 down the diagonal.
+constexpr int kIntroRow = 3;
+constexpr int kIntroColumn = 7;
+
+// What a terminal must be given back: the modes the program turned on turned off again after
+// the last time they were turned on, and the line settings of a fresh terminal.
+void expectTerminalRestored(const PtySession& session) {
+  EXPECT_TRUE(session.everAltScreen()) << "the program never took the alternate screen";
+  EXPECT_FALSE(session.altScreen());
+  EXPECT_TRUE(session.cursorVisible());
+  EXPECT_EQ(session.mouseMode(), 0);
+  EXPECT_FALSE(session.screenContains("Brenwold")) << "the main screen shows the program:\n"
+                                                   << session.dump();
+  const std::string& out = session.transcript();
+  const std::pair<const char*, const char*> modes[] = {
+      {"\x1b[?1049h", "\x1b[?1049l"}, {"\x1b[?7l", "\x1b[?7h"},
+      {"\x1b[?2004h", "\x1b[?2004l"}, {"\x1b[>4;1m", "\x1b[>4;0m"},
+      {"\x1b[>1u", "\x1b[<u"},        {"\x1b[?25l", "\x1b[?25h"},
+      {"\x1b[?1000h", "\x1b[?1000l"}, {"\x1b[?1006h", "\x1b[?1006l"},
+  };
+  for (const auto& [on, off] : modes) {
+    const std::size_t lastOn = out.rfind(on);
+    if (lastOn == std::string::npos) continue;
+    const std::size_t lastOff = out.rfind(off);
+    EXPECT_TRUE(lastOff != std::string::npos && lastOff > lastOn)
+        << "mode " << (on + 1) << " left on";
+  }
+  const termios settings = session.lineSettings();
+  EXPECT_TRUE(settings.c_lflag & ECHO);
+  EXPECT_TRUE(settings.c_lflag & ICANON);
+  EXPECT_TRUE(settings.c_lflag & ISIG);
+  EXPECT_TRUE(settings.c_iflag & ICRNL);
+}
+
+class TerminalSession : public ::testing::Test {
+ protected:
+  SessionOptions options(int rows = 25, int columns = 80) const {
+    SessionOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    options.directory = directory_.path();
+    return options;
+  }
+
+  // Waits for the first name of the intro on the screen placed at `place`.
+  static void waitForIntro(PtySession& session, Place place = {}) {
+    ASSERT_TRUE(session.waitForTextAt(place.row(kIntroRow), place.column(kIntroColumn), "Brenwold"))
+        << session.dump();
+  }
+
+  testing_support::TempDir directory_;
+};
+
+TEST_F(TerminalSession, RunsFromTheIntroThroughTheFormToExitCodeZero) {
+  PtySession session(options());
+  waitForIntro(session);
+  EXPECT_TRUE(session.altScreen());
+  const Cell name = session.cell(kIntroRow - 1, kIntroColumn - 1);
+  EXPECT_EQ(name.background, kBlue);
+  EXPECT_EQ(session.cell(0, 0).background, kBlue);
+
+  // The two boxes of the opening, each continued with C in either case.
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  EXPECT_TRUE(session.cell(15, 29).blink);
+  session.send("c");
+  ASSERT_TRUE(session.waitForTextAt(20, 39, "(C)ontinue")) << session.dump();
+  session.send("C");
+  ASSERT_TRUE(session.waitForTextAt(1, 25, "Tovaro Node Application Form")) << session.dump();
+
+  // Keys as xterm sends them: text, Enter, Up (CSI A), End (CSI F), Home (SS3 H).
+  session.send("Ann\r42");
+  ASSERT_TRUE(session.waitForTextAt(3, 59, "42")) << session.dump();
+  session.send("\x1b[A\x1b[Fe");
+  ASSERT_TRUE(session.waitForTextAt(3, 15, "Anne ")) << session.dump();
+  session.send("\x1bOHX");
+  ASSERT_TRUE(session.waitForTextAt(3, 15, "Xnne ")) << session.dump();
+
+  // Ctrl F10 as xterm sends it, then no saving and yes to quitting.
+  session.send("\x1b[21;5~");
+  ASSERT_TRUE(session.waitForText("SAVE (")) << session.dump();
+  session.send("n");
+  ASSERT_TRUE(session.waitForText("QUIT (")) << session.dump();
+  session.send("y");
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  session.send("c");
+  ASSERT_TRUE(session.waitForTextAt(20, 39, "(C)ontinue")) << session.dump();
+  session.send("c");
+
+  const auto status = session.waitExit();
+  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  expectTerminalRestored(session);
+}
+
+// Ended from outside: the terminal is given back and the process ends by the signal.
+class EndedBySignal : public TerminalSession, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
+  PtySession session(options());
+  waitForIntro(session);
+  session.signal(GetParam());
+  const auto status = session.waitExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << describeStatus(status);
+  EXPECT_EQ(WTERMSIG(*status), GetParam());
+  expectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(TerminalSession, CtrlCIsAKeyNotASignal) {
+  PtySession session(options());
+  waitForIntro(session);
+  session.send("\x03\x1a\x1c");  // Ctrl C, Ctrl Z, Ctrl backslash
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  EXPECT_FALSE(session.waitExit(200ms).has_value());
+  EXPECT_TRUE(session.altScreen());
+}
+
+TEST_F(TerminalSession, HangUpEndsTheProgram) {
+  PtySession session(options());
+  waitForIntro(session);
+  session.hangUp();
+  const auto status = session.waitExit();
+  EXPECT_TRUE(status.has_value()) << "the program goes on after its terminal hung up";
+}
+
+TEST_F(TerminalSession, LargerTerminalShowsTheScreenCentred) {
+  PtySession session(options(30, 100));
+  const Place place{2, 10};
+  waitForIntro(session, place);
+  // The screen's corners are blue; around them the terminal's own background.
+  EXPECT_EQ(session.cell(place.row(1), place.column(1)).background, kBlue);
+  EXPECT_EQ(session.cell(place.row(25), place.column(80)).background, kBlue);
+  EXPECT_EQ(session.cell(place.row(1) - 1, place.column(1)).background, -1);
+  EXPECT_EQ(session.cell(place.row(1), place.column(1) - 1).background, -1);
+  EXPECT_EQ(session.cell(place.row(25) + 1, place.column(80)).background, -1);
+  EXPECT_EQ(session.cell(place.row(25), place.column(80) + 1).background, -1);
+  EXPECT_EQ(session.cell(place.row(kIntroRow), place.column(kIntroColumn)).foreground, kBlack);
+}
+
+TEST_F(TerminalSession, SmallTerminalAsksToEnlargeThenShowsTheScreenOnceLargeEnough) {
+  PtySession session(options(24, 80));
+  ASSERT_TRUE(session.waitForText("80x25")) << session.dump();
+  EXPECT_FALSE(session.screenContains("Brenwold"));
+  session.resize(25, 80);
+  waitForIntro(session);
+  EXPECT_FALSE(session.screenContains("80x25")) << session.dump();
+  // Back to too small, and larger again: centred this time.
+  session.resize(20, 70);
+  ASSERT_TRUE(session.waitUntil([&] { return !session.screenContains("Brenwold"); }))
+      << session.dump();
+  EXPECT_TRUE(session.screenContains("80x25"));
+  session.resize(27, 84);
+  waitForIntro(session, Place{1, 2});
+}
+
+// Started without a terminal on both sides: one line on standard error, exit code 2, and
+// nothing on standard output.
+struct NoTerminalCase {
+  const char* name;
+  bool inputTerminal;
+  bool outputTerminal;
+};
+
+class WithoutTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
+
+TEST_P(WithoutTerminal, SaysSoOnOneLineAndExitsWithTwo) {
+  int errPipe[2], outPipe[2];
+  ASSERT_EQ(::pipe(errPipe), 0);
+  ASSERT_EQ(::pipe(outPipe), 0);
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(devNull, 0);
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(GetParam().inputTerminal ? slave : devNull, 0);
+    ::dup2(GetParam().outputTerminal ? slave : outPipe[1], 1);
+    ::dup2(errPipe[1], 2);
+    char program[] = NODEAPP_BINARY;
+    char* argv[] = {program, nullptr};
+    char term[] = "TERM=xterm-256color";
+    char* envp[] = {term, nullptr};
+    ::execve(program, argv, envp);
+    ::_exit(127);
+  }
+  ::close(errPipe[1]);
+  ::close(outPipe[1]);
+  ::close(slave);
+  ::close(devNull);
+  const auto readAll = [](int fd) {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    return text;
+  };
+  const std::string err = readAll(errPipe[0]);
+  const std::string out = readAll(outPipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(master);
+
+  ASSERT_TRUE(WIFEXITED(status)) << describeStatus(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "not one line: " << err;
+  EXPECT_NE(err.find("terminal"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutTerminal,
+                         ::testing::Values(NoTerminalCase{"NeitherSide", false, false},
+                                           NoTerminalCase{"InputOnly", true, false},
+                                           NoTerminalCase{"OutputOnly", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
