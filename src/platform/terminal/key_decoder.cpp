@@ -11,7 +11,17 @@ namespace platform::terminal {
 namespace detail {
 
 struct Token {
-  enum class Kind { kNeedMore, kSwallow, kKey, kNamed, kSgrMouse, kX10Mouse, kPasteStart, kString };
+  enum class Kind {
+    kNeedMore,
+    kSwallow,
+    kKey,
+    kNamed,
+    kSgrMouse,
+    kX10Mouse,
+    kPasteStart,
+    kString,
+    kTooLong,
+  };
   Kind kind = Kind::kSwallow;
   std::size_t length = 0;
   KeyPress key{};
@@ -19,6 +29,7 @@ struct Token {
   Modifiers modifiers{};
   int button = 0, x = 0, y = 0;
   bool release = false;
+  SkipState skip = SkipState::kCsiParameters;  // where a sequence too long to hold broke off
 };
 
 }  // namespace detail
@@ -31,9 +42,15 @@ using Kind = Token::Kind;
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr int kParameterLimit = 1'000'000;  // larger numbers are clamped; no key needs more
+// A sequence that has not ended by this length is dropped to its end; with an Esc prefix
+// before it, the bytes held stay within kMaxHeldBytes.
+constexpr std::size_t kLongestSequence = kMaxHeldBytes - 1;
 
 Token needMore() {
   return Token{.kind = Kind::kNeedMore};
+}
+Token tooLong(std::size_t length, detail::SkipState skip) {
+  return Token{.kind = Kind::kTooLong, .length = length, .skip = skip};
 }
 Token swallow(std::size_t length) {
   return Token{.kind = Kind::kSwallow, .length = length};
@@ -59,6 +76,9 @@ bool isParameter(std::uint8_t b) {
 }
 bool isIntermediate(std::uint8_t b) {
   return b >= 0x20 && b <= 0x2F;
+}
+bool isSs3Parameter(std::uint8_t b) {
+  return (b >= '0' && b <= '9') || b == ';';
 }
 
 // --- Text ----------------------------------------------------------------------------------
@@ -356,13 +376,17 @@ Token parseCsi(std::string_view bytes) {
   std::size_t i = 2;
   bool digitsOnly = true;
   while (i < bytes.size() && isParameter(byteAt(bytes, i))) {
+    if (i >= kLongestSequence) return tooLong(i, detail::SkipState::kCsiParameters);
     digitsOnly = digitsOnly && bytes[i] >= '0' && bytes[i] <= '9';
     ++i;
   }
   const std::size_t parametersEnd = i;
   if (i < bytes.size() && bytes[i] == '$' && digitsOnly && i > 2)  // rxvt's Shift final
     return decodeCsi(bytes.substr(2, i - 2), {}, '$', i + 1);
-  while (i < bytes.size() && isIntermediate(byteAt(bytes, i))) ++i;
+  while (i < bytes.size() && isIntermediate(byteAt(bytes, i))) {
+    if (i >= kLongestSequence) return tooLong(i, detail::SkipState::kCsiIntermediates);
+    ++i;
+  }
   if (i >= bytes.size()) return needMore();
   if (!isFinal(byteAt(bytes, i))) return swallow(i);  // broken off: drop what came so far
   return decodeCsi(bytes.substr(2, parametersEnd - 2),
@@ -373,7 +397,10 @@ Token parseCsi(std::string_view bytes) {
 Token parseSs3(std::string_view bytes) {
   if (bytes.size() < 3) return needMore();
   std::size_t i = 2;
-  while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+  while (i < bytes.size() && isSs3Parameter(byteAt(bytes, i))) {
+    if (i >= kLongestSequence) return tooLong(i, detail::SkipState::kSs3Parameters);
+    ++i;
+  }
   if (i >= bytes.size()) return needMore();
   const std::uint8_t b = byteAt(bytes, i);
   if (!isFinal(b)) {
@@ -461,15 +488,11 @@ InputEvents KeyDecoder::feed(std::string_view bytes, Time now) {
     pos += *used;
   }
   held_.assign(all.substr(pos));
-  if (held_.size() > kMaxHeldBytes) {
-    held_.clear();
-    mode_ = Mode::kSkipSequence;
-  }
   return out;
 }
 
 std::optional<Time> KeyDecoder::pendingDeadline() const {
-  if (!held_.empty() || mode_ == Mode::kString || mode_ == Mode::kSkipSequence)
+  if (!held_.empty() || mode_ == Mode::kString || mode_ == Mode::kSkip)
     return lastInput_ + kEscTimeout;
   if (mode_ == Mode::kPaste) return lastInput_ + kPasteIdleTimeout;
   return std::nullopt;
@@ -525,7 +548,7 @@ std::optional<std::size_t> KeyDecoder::step(std::string_view bytes, InputEvents&
       return pasteStep(bytes, out);
     case Mode::kString:
       return stringStep(bytes);
-    case Mode::kSkipSequence:
+    case Mode::kSkip:
       return skipStep(bytes);
     case Mode::kNormal:
       break;
@@ -582,11 +605,19 @@ std::optional<std::size_t> KeyDecoder::stringStep(std::string_view bytes) {
   return bytes.size();
 }
 
-// The rest of a sequence too long to hold: dropped up to and including its final byte.
+// The rest of a sequence too long to hold, dropped by the rules that would have ended it:
+// up to and including its final byte, or up to a byte that cannot be part of it.
 std::size_t KeyDecoder::skipStep(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const std::uint8_t b = byteAt(bytes, i);
-    if (isParameter(b) || isIntermediate(b)) continue;
+    if (skip_ == SkipState::kSs3Parameters) {
+      if (isSs3Parameter(b)) continue;
+    } else if (isParameter(b) && skip_ == SkipState::kCsiParameters) {
+      continue;
+    } else if (isIntermediate(b)) {
+      skip_ = SkipState::kCsiIntermediates;
+      continue;
+    }
     mode_ = Mode::kNormal;
     return isFinal(b) ? i + 1 : i;
   }
@@ -612,6 +643,10 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
       return;
     case Kind::kString:
       mode_ = Mode::kString;
+      return;
+    case Kind::kTooLong:
+      mode_ = Mode::kSkip;
+      skip_ = token.skip;
       return;
     case Kind::kSwallow:
     case Kind::kNeedMore:

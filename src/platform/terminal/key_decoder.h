@@ -32,7 +32,9 @@ namespace platform::terminal {
 
 namespace detail {
 struct Token;  // one complete piece of input and what it means
-}
+// How far a control sequence too long to hold had come when it was cut off.
+enum class SkipState { kCsiParameters, kCsiIntermediates, kSs3Parameters };
+}  // namespace detail
 
 // How long a lone Esc (or an unfinished sequence) is held before it counts as typed.
 inline constexpr Time kEscTimeout = std::chrono::milliseconds(25);
@@ -41,7 +43,8 @@ inline constexpr Time kEscTimeout = std::chrono::milliseconds(25);
 // lost mark cannot leave the keyboard in paste mode.
 inline constexpr Time kPasteIdleTimeout = std::chrono::seconds(1);
 
-// The most bytes of an unfinished sequence that are kept; a longer one is skipped to its end.
+// The most bytes of an unfinished sequence that are held; a longer sequence is dropped to its
+// end.
 inline constexpr std::size_t kMaxHeldBytes = 256;
 
 class KeyDecoder {
@@ -67,7 +70,8 @@ class KeyDecoder {
   int mouseButtons() const { return mouseButtons_; }
 
  private:
-  enum class Mode { kNormal, kPaste, kString, kSkipSequence };
+  enum class Mode { kNormal, kPaste, kString, kSkip };
+  using SkipState = detail::SkipState;
   using Token = detail::Token;
 
   std::optional<std::size_t> step(std::string_view bytes, InputEvents& out);
@@ -84,6 +88,7 @@ class KeyDecoder {
   Mode mode_ = Mode::kNormal;
   std::string held_;
   Time lastInput_{};
+  SkipState skip_ = SkipState::kCsiParameters;
   bool pasteAfterCr_ = false;
   bool ctrlFPending_ = false;
   int mouseButtons_ = 0;
