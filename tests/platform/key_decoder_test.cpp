@@ -54,31 +54,7 @@ constexpr KeyPress kBackspace = chr(8, 14), kCtrlBackspace = chr(127, 14);
 constexpr KeyPress kEnter = chr(13, 28), kEsc = chr(27, 1), kTab = chr(9, 15);
 constexpr KeyPress kCtrlF = chr(6, 33);
 
-KeyPress typed(char c);  // an ordinary character key, for the tests of text
-
-// Everything the bytes give, read at once, with any held byte left to time out.
-InputEvents decode(std::string_view bytes, bool utf8 = true) {
-  KeyDecoder decoder(utf8);
-  InputEvents events = decoder.feed(bytes, kStart);
-  InputEvents late = decoder.expire(kStart + 1h);
-  events.insert(events.end(), late.begin(), late.end());
-  return events;
-}
-
-InputEvents keys(std::initializer_list<KeyPress> list) {
-  return InputEvents(list.begin(), list.end());
-}
-
-std::string hex(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    out += buf;
-  }
-  return out;
-}
-
+// An ordinary character key, with the main keyboard's scan code.
 KeyPress typed(char c) {
   // Scan codes of the main keyboard for the few characters the tests type.
   switch (c) {
@@ -114,6 +90,29 @@ KeyPress typed(char c) {
       ADD_FAILURE() << "no scan code in the test for " << c;
       return {};
   }
+}
+
+// Everything the bytes give, read at once, with any held byte left to time out.
+InputEvents decode(std::string_view bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  InputEvents events = decoder.feed(bytes, kStart);
+  InputEvents late = decoder.expire(kStart + 1h);
+  events.insert(events.end(), late.begin(), late.end());
+  return events;
+}
+
+InputEvents keys(std::initializer_list<KeyPress> list) {
+  return InputEvents(list.begin(), list.end());
+}
+
+std::string hex(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
 }
 
 struct KeyCase {
