@@ -254,6 +254,24 @@ TEST(SaveApplication, NoWritesNothingAndKeepsTheValues) {
   EXPECT_FALSE(fileSavedShown(run));
 }
 
+TEST(SaveApplication, TheQuestionTakesOnlyYOrNInEitherCase) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type(
+      {keys::kEnter, keys::kEsc, keys::character('x'), keys::alt('y'), keys::alt('n')});
+  run.backend.type("Y");
+  run.backend.type("N");
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 6u);
+  EXPECT_EQ(textAt(waits[4], 12, 37, 3), "   ") << "still asking after the other keys";
+  EXPECT_EQ(textAt(waits[5], 12, 37, 3), "Yes");
+  EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
+}
+
 TEST(SaveApplication, AnExistingFileOfTheNameIsReplacedWhole) {
   HeadlessRun run;
   run.directory.write("John0123.APP", std::string(5000, 'o'));
