@@ -11,8 +11,10 @@
 // unknown sequences are swallowed whole. The terminal's erase byte 7F is PC Backspace (8);
 // 08 is PC Ctrl Backspace (127).
 //
-// A lone Esc is held for kEscTimeout: `pendingDeadline()` tells when, and `expire()` then
-// gives the Esc key. An unfinished sequence that times out is dropped, never typed.
+// A lone Esc is held until kEscTimeout after the last byte came: `pendingDeadline()` tells
+// when, and `expire()` then gives the Esc key. An unfinished sequence that times out is
+// dropped, never typed. Text that is pasted or typed is never taken for a command: glyphs
+// whose code page 437 code is a control code (1-31, 127) are dropped.
 //
 // Fallback for terminals that cannot send a key the form needs (terminals that keep F1 or
 // F10 for themselves, consoles reached over ssh without Ctrl F-keys): Ctrl F (byte 06) is a
