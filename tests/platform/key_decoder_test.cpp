@@ -268,6 +268,8 @@ TEST(KeyDecoderModifiers, ModifiedKeysGiveThePcsOwnScanCodes) {
 TEST(KeyDecoderModifiers, CsiUAndTheKittyProtocol) {
   expectCases({
       {"kitty", "Esc", "\x1b[27u", keys({kEsc})},
+      {"kitty", "F1 without parameters", "\x1b[P", keys({kF1})},
+      {"kitty", "F3", "\x1b[13~", keys({ext(61)})},
       {"kitty", "Enter", "\x1b[13u", keys({kEnter})},
       {"kitty", "Tab", "\x1b[9u", keys({kTab})},
       {"kitty", "Shift Tab", "\x1b[9;2u", keys({ext(15)})},
