@@ -230,9 +230,24 @@ std::string PtySession::rowText(int row) const {
 }
 
 bool PtySession::screenContains(std::string_view text) const {
-  for (int row = 0; row < rows_; ++row)
-    if (rowText(row).find(text) != std::string::npos) return true;
-  return false;
+  return find(text).has_value();
+}
+
+std::optional<std::pair<int, int>> PtySession::find(std::string_view text) const {
+  for (int row = 0; row < rows_; ++row) {
+    // A cell may hold several bytes: remember where each cell's bytes begin.
+    std::string line;
+    std::vector<std::size_t> starts;
+    for (int column = 0; column < columns_; ++column) {
+      starts.push_back(line.size());
+      line += cell(row, column).text;
+    }
+    const std::size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    for (int column = 0; column < columns_; ++column)
+      if (starts[static_cast<std::size_t>(column)] == at) return std::pair{row, column};
+  }
+  return std::nullopt;
 }
 
 std::string PtySession::dump() const {

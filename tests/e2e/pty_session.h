@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -64,6 +65,8 @@ class PtySession {
   std::string textAt(int row, int column, int length) const;
   std::string rowText(int row) const;
   bool screenContains(std::string_view text) const;
+  // Where `text` first stands on the screen (row, column), if anywhere.
+  std::optional<std::pair<int, int>> find(std::string_view text) const;
   std::string dump() const;  // the whole screen, for failure messages
 
   bool altScreen() const { return altScreen_; }

@@ -79,8 +79,32 @@ class TerminalSession : public ::testing::Test {
         << session.dump();
   }
 
+  // Through the opening to the form, continuing each box with C.
+  static void reachForm(PtySession& session, Place place = {}) {
+    waitForIntro(session, place);
+    ASSERT_TRUE(session.waitForTextAt(place.row(16), place.column(30), "(C)ontinue"))
+        << session.dump();
+    session.send("c");
+    ASSERT_TRUE(session.waitForTextAt(place.row(21), place.column(40), "(C)ontinue"))
+        << session.dump();
+    session.send("c");
+    ASSERT_TRUE(
+        session.waitForTextAt(place.row(2), place.column(26), "Tovaro Node Application Form"))
+        << session.dump();
+  }
+
   testing_support::TempDir directory_;
 };
+
+// An SGR mouse report of the left button at a terminal cell (0-based), pressed or released.
+std::string leftButton(int row, int column, bool pressed) {
+  return "\x1b[<0;" + std::to_string(column + 1) + ";" + std::to_string(row + 1) +
+         (pressed ? "M" : "m");
+}
+
+std::string click(int row, int column) {
+  return leftButton(row, column, true) + leftButton(row, column, false);
+}
 
 TEST_F(TerminalSession, RunsFromTheIntroThroughTheFormToExitCodeZero) {
   PtySession session(options());
@@ -186,6 +210,49 @@ TEST_F(TerminalSession, SmallTerminalAsksToEnlargeThenShowsTheScreenOnceLargeEno
   EXPECT_TRUE(session.screenContains("80x25"));
   session.resize(27, 84);
   waitForIntro(session, Place{1, 2});
+}
+
+// The message box's button, clicked in a terminal larger than the screen: mouse reports are
+// moved to the screen's cells, reports outside the screen are dropped, and mouse reporting is
+// on only while the box is open.
+TEST_F(TerminalSession, ClickOnOkayClosesTheMessageBoxInACentredScreen) {
+  PtySession session(options(30, 100));
+  const Place place{2, 10};
+  reachForm(session, place);
+  EXPECT_EQ(session.mouseMode(), 0);
+
+  session.send("\x1b[15;5~");  // Ctrl F5 in an empty directory: no application file
+  ASSERT_TRUE(session.waitForText("No match found!")) << session.dump();
+  ASSERT_TRUE(session.waitUntil([&] { return session.mouseMode() != 0; }));
+  const auto okay = session.find("Okay");
+  const auto message = session.find("No match found!");
+  ASSERT_TRUE(okay && message) << session.dump();
+
+  // On the message, and in the terminal's margin level with the button: nothing happens.
+  session.send(click(message->first, message->second));
+  session.send(click(okay->first, 1));
+  session.send(click(okay->first, place.column(80) + 2));
+  EXPECT_FALSE(session.waitUntil([&] { return !session.screenContains("No match found!"); }, 500ms))
+      << session.dump();
+
+  session.send(click(okay->first, okay->second + 1));
+  ASSERT_TRUE(session.waitUntil([&] { return !session.screenContains("No match found!"); }))
+      << session.dump();
+  EXPECT_TRUE(session.waitUntil([&] { return session.mouseMode() == 0; }));
+}
+
+// A lone Esc is a key of its own once nothing follows it: it closes the pick list.
+TEST_F(TerminalSession, LoneEscClosesThePickList) {
+  directory_.write("ONE.APP", "");
+  directory_.write("TWO.APP", "");
+  PtySession session(options());
+  reachForm(session);
+  session.send("\x1b[15;5~");
+  ASSERT_TRUE(session.waitForText("TWO.APP")) << session.dump();
+  session.send("\x1b");
+  ASSERT_TRUE(session.waitUntil([&] { return !session.screenContains("TWO.APP"); }))
+      << session.dump();
+  EXPECT_TRUE(session.screenContains("Tovaro Node Application Form"));
 }
 
 // Started without a terminal on both sides: one line on standard error, exit code 2, and

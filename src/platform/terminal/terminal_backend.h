@@ -55,6 +55,7 @@ class TerminalBackend : public Backend {
   void takeSignals();
   InputEvents readInput();
   InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
+  InputEvents hand(InputEvents events);
   std::optional<int> consoleShiftState() const;
 
   int input_;
@@ -74,6 +75,9 @@ class TerminalBackend : public Backend {
   int rows_ = VideoMemory::kRows;
   int columns_ = VideoMemory::kColumns;
   std::optional<VideoMemory> lastScreen_;
+  // Input read but not yet handed over, and the mouse buttons as last handed over.
+  InputEvents queued_;
+  int handedButtons_ = 0;
   std::optional<int> endingSignal_;
 };
 
