@@ -27,6 +27,9 @@ struct HandlerState {
   int output = -1;
   int pipeWrite = -1;
   termios original{};
+  termios raw{};
+  std::array<char, 256> enter{};
+  std::size_t enterLength = 0;
   std::array<char, 256> leave{};
   std::size_t leaveLength = 0;
 };
@@ -48,6 +51,11 @@ void restoreTerminalFromHandler() {
   writeAllSafe(state.output, state.leave.data(), state.leaveLength);
   ::tcflush(state.input, TCIFLUSH);
   ::tcsetattr(state.input, TCSANOW, &state.original);
+}
+
+void setUpTerminalFromHandler() {
+  ::tcsetattr(state.input, TCSANOW, &state.raw);
+  writeAllSafe(state.output, state.enter.data(), state.enterLength);
 }
 
 void report(int signal) {
@@ -101,7 +109,10 @@ void onStop(int signal) {
   ::sigaction(signal, nullptr, &ours);
   dieBy(signal);
   ::sigaction(signal, &ours, nullptr);
-  if (armed) report(SIGCONT);
+  if (armed && state.armed) {
+    setUpTerminalFromHandler();
+    report(SIGCONT);
+  }
   errno = saved;
 }
 
@@ -124,8 +135,8 @@ void install(int signal, void (*handler)(int), bool restart,
 
 SignalGuard::SignalGuard(const Terminal& terminal) {
   if (state.installed) throw std::logic_error("only one SignalGuard at a time");
-  if (terminal.leave.size() > state.leave.size())
-    throw std::length_error("the terminal's restoring bytes do not fit");
+  if (terminal.leave.size() > state.leave.size() || terminal.enter.size() > state.enter.size())
+    throw std::length_error("the terminal's mode bytes do not fit");
   int fds[2];
   if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -136,6 +147,9 @@ SignalGuard::SignalGuard(const Terminal& terminal) {
   state.output = terminal.output;
   state.pipeWrite = pipeWrite_;
   state.original = terminal.original;
+  state.raw = terminal.raw;
+  std::memcpy(state.enter.data(), terminal.enter.data(), terminal.enter.size());
+  state.enterLength = terminal.enter.size();
   std::memcpy(state.leave.data(), terminal.leave.data(), terminal.leave.size());
   state.leaveLength = terminal.leave.size();
   state.terminations = 0;

@@ -8,8 +8,9 @@
 // - SIGTERM, SIGHUP, SIGINT, SIGQUIT: reported through the pipe; the loop ends the run and
 //   main re-raises the signal once the terminal is restored. A second one restores at once and
 //   ends the process by that signal, in case the run does not reach a wait.
-// - SIGTSTP: the terminal is restored and the process stops; on waking, SIGCONT is reported so
-//   that the loop sets the terminal up again and repaints.
+// - SIGTSTP: the terminal is restored and the process stops; on waking the terminal is set up
+//   again at once (so that output under way goes on on the program's screen, not the shell's)
+//   and SIGCONT is reported, so that the loop repaints.
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is restored, then the signal is
 //   raised again with its default action.
 
@@ -28,6 +29,8 @@ class SignalGuard {
     int input = 0;       // the descriptor whose settings are restored
     int output = 1;      // where the restoring bytes go
     termios original{};  // the settings found on entry
+    termios raw{};       // the settings the program runs with
+    std::string enter;   // the bytes that turn our modes on
     std::string leave;   // the bytes that turn our modes off again
   };
 

@@ -44,8 +44,14 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
       renderer_(renderOptionsFor(capabilities_)),
       decoder_(capabilities_.utf8) {
   consoleModifiers_ = consoleShiftState().has_value();
-  signals_.emplace(SignalGuard::Terminal{input_, output_, tty_.original(),
-                                         leaveModes(modes_, renderer_.options())});
+  signals_.emplace(SignalGuard::Terminal{
+      .input = input_,
+      .output = output_,
+      .original = tty_.original(),
+      .raw = TtyMode::rawFrom(tty_.original()),
+      .enter = enterModes(modes_),
+      .leave = leaveModes(modes_, renderer_.options()),
+  });
   try {
     enter();
     fitToSize();
@@ -134,13 +140,20 @@ void TerminalBackend::fitToSize() {
 
 void TerminalBackend::repaint() {
   renderer_.invalidate();
-  if (lastScreen_) present(*lastScreen_);
+  draw();
 }
 
 void TerminalBackend::present(const VideoMemory& screen) {
   lastScreen_ = screen;
+  // A resize or a return from a stop since the last wait changes what must be sent.
+  takeSignals();
+  draw();
+}
+
+void TerminalBackend::draw() {
+  if (!lastScreen_) return;
   if (!tooSmall_) {
-    send(renderer_.render(screen));
+    send(renderer_.render(*lastScreen_));
   } else if (!tooSmallShown_) {
     send(renderTooSmall(rows_, columns_, capabilities_.utf8));
     renderer_.invalidate();

@@ -52,6 +52,7 @@ class TerminalBackend : public Backend {
   void send(std::string_view bytes);
   void fitToSize();
   void repaint();
+  void draw();  // sends what brings the terminal to lastScreen_
   void takeSignals();
   InputEvents readInput();
   InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
