@@ -29,14 +29,9 @@
 
 #include "platform/clock_time.h"
 #include "platform/input_event.h"
+#include "platform/terminal/key_sequences.h"
 
 namespace platform::terminal {
-
-namespace detail {
-struct Token;  // one complete piece of input and what it means
-// How far a control sequence too long to hold had come when it was cut off.
-enum class SkipState { kCsiParameters, kCsiIntermediates, kSs3Parameters };
-}  // namespace detail
 
 // How long a lone Esc (or an unfinished sequence) is held before it counts as typed.
 inline constexpr Time kEscTimeout = std::chrono::milliseconds(25);
@@ -45,9 +40,9 @@ inline constexpr Time kEscTimeout = std::chrono::milliseconds(25);
 // lost mark cannot leave the keyboard in paste mode.
 inline constexpr Time kPasteIdleTimeout = std::chrono::seconds(1);
 
-// The most bytes of an unfinished sequence that are held; a longer sequence is dropped to its
-// end.
-inline constexpr std::size_t kMaxHeldBytes = 256;
+// The most bytes of an unfinished sequence that are held (the longest sequence, with an Esc
+// before it); a longer sequence is dropped to its end.
+inline constexpr std::size_t kMaxHeldBytes = detail::kLongestSequence + 1;
 
 class KeyDecoder {
  public:

@@ -1,0 +1,66 @@
+#pragma once
+// The grammar of what terminals send: the first complete piece of a run of bytes, and what it
+// means. Pure functions; the key decoder keeps the state between the pieces.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/input_event.h"
+#include "platform/terminal/pc_key_forms.h"
+
+namespace platform::terminal::detail {
+
+// A control sequence that has not ended by this length is dropped to its end.
+inline constexpr std::size_t kLongestSequence = 255;
+
+// How far a control sequence too long to hold had come when it was cut off.
+enum class SkipState { kCsiParameters, kCsiIntermediates, kSs3Parameters };
+
+// One piece of input and what it means.
+struct Token {
+  enum class Kind {
+    kNeedMore,
+    kSwallow,
+    kKey,
+    kNamed,
+    kSgrMouse,
+    kX10Mouse,
+    kPasteStart,
+    kString,
+    kTooLong,
+  };
+  Kind kind = Kind::kSwallow;
+  std::size_t length = 0;
+  KeyPress key{};
+  NamedKey named = NamedKey::kF1;
+  Modifiers modifiers{};
+  int button = 0, x = 0, y = 0;
+  bool release = false;
+  SkipState skip = SkipState::kCsiParameters;  // where a sequence too long to hold broke off
+};
+
+// The first piece of `bytes` (which are not empty): kNeedMore when the bytes may still
+// become a longer piece.
+Token parseToken(std::string_view bytes, bool utf8);
+
+// One UTF-8 character (or, without UTF-8, one Latin-1 byte) as typed text.
+Token textToken(std::string_view bytes, bool utf8);
+
+inline std::uint8_t byteAt(std::string_view bytes, std::size_t i) {
+  return static_cast<std::uint8_t>(bytes[i]);
+}
+inline bool isFinal(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+inline bool isParameter(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+inline bool isIntermediate(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+inline bool isSs3Parameter(std::uint8_t b) {
+  return (b >= '0' && b <= '9') || b == ';';
+}
+
+}  // namespace platform::terminal::detail
