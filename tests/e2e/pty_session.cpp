@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -87,6 +88,33 @@ int colourIndex(const VTermColor& colour, bool foreground) {
   return 1000;  // a true colour: not expected from a 256-colour terminal
 }
 
+// In the child on the terminal: what a shell does for a job. The job goes on to run the
+// program; this process waits for it and ends as it ended. Never returns here.
+void runAsJob(int reportPipe) {
+  const pid_t job = ::fork();
+  if (job < 0) ::_exit(125);
+  if (job == 0) {
+    ::signal(SIGTTOU, SIG_IGN);  // taking the foreground must not stop us
+    ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    return;  // on to exec the program
+  }
+  ::setpgid(job, job);
+  [[maybe_unused]] const ssize_t n = ::write(reportPipe, &job, sizeof job);
+  ::close(reportPipe);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) != job) ::_exit(124);
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+      ::signal(WTERMSIG(status), SIG_DFL);
+      ::kill(::getpid(), WTERMSIG(status));
+      ::_exit(123);
+    }
+  }
+}
+
 }  // namespace
 
 PtySession::PtySession(const SessionOptions& options)
@@ -108,6 +136,10 @@ PtySession::PtySession(const SessionOptions& options)
   char program[] = NODEAPP_BINARY;
   char* argv[] = {program, nullptr};
 
+  int jobPipe[2] = {-1, -1};
+  if (options.asJob && ::pipe(jobPipe) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
@@ -117,8 +149,16 @@ PtySession::PtySession(const SessionOptions& options)
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (options.asJob) runAsJob(jobPipe[1]);  // returns in the job only
     ::execve(program, argv, envp.data());
     ::_exit(127);
+  }
+  program_ = pid_;
+  if (options.asJob) {
+    ::close(jobPipe[1]);
+    pid_t job = -1;
+    if (::read(jobPipe[0], &job, sizeof job) == sizeof job) program_ = job;
+    ::close(jobPipe[0]);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -127,6 +167,7 @@ PtySession::~PtySession() {
   if (pid_ > 0 && !status_) {
     checkExit();
     if (!status_) {
+      if (program_ != pid_) ::kill(program_, SIGKILL);
       ::kill(pid_, SIGKILL);
       int status = 0;
       ::waitpid(pid_, &status, 0);
@@ -273,7 +314,7 @@ void PtySession::resize(int rows, int columns) {
 }
 
 void PtySession::signal(int number) {
-  ::kill(pid_, number);
+  ::kill(program_, number);
 }
 
 void PtySession::hangUp() {
@@ -293,14 +334,15 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
-bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status)) return true;
-    pump(20ms);
-  }
-  return false;
+bool PtySession::stopped() const {
+  // The state is the field after the command name, which is in parentheses.
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(program_) + "/stat").c_str(), "r");
+  if (file == nullptr) return false;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  const char* close = read ? std::strrchr(line, ')') : nullptr;
+  return close != nullptr && close[1] == ' ' && close[2] == 'T';
 }
 
 std::string describeStatus(std::optional<int> status) {

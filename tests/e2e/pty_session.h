@@ -30,6 +30,10 @@ struct SessionOptions {
   int columns = 80;
   std::filesystem::path directory;  // the program's working directory
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  // Run the program as a shell runs a job: in a process group of its own, the terminal's
+  // foreground group, under a parent that waits for it. Only then can SIGTSTP stop it (the
+  // kernel ignores stops in an orphaned process group).
+  bool asJob = false;
 };
 
 // One cell of the emulated terminal. Colours are palette indices in the terminal's order
@@ -85,9 +89,9 @@ class PtySession {
   // Waits for the program to end and reads the rest of its output; the wait status, or
   // nullopt when it did not end in time.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = kPatience);
-  // Whether the program has stopped (SIGTSTP), after waiting up to `timeout` for it.
-  bool waitStopped(std::chrono::milliseconds timeout = kPatience);
-  pid_t pid() const { return pid_; }
+  // Whether the program is stopped now.
+  bool stopped() const;
+  pid_t pid() const { return program_; }
 
  private:
   friend struct VTermHooks;
@@ -95,7 +99,8 @@ class PtySession {
   void checkExit();
 
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the child on the terminal, whose exit status counts
+  pid_t program_ = -1;  // the program itself: the child, or its own child when run as a job
   std::optional<int> status_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;

@@ -165,6 +165,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Stopped from outside, the program gives the terminal back; continued, it takes it again and
+// draws its screen anew.
+TEST_F(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  SessionOptions job = options();
+  job.asJob = true;
+  PtySession session(job);
+  waitForIntro(session);
+  EXPECT_FALSE(session.lineSettings().c_lflag & ECHO);
+
+  session.signal(SIGTSTP);
+  ASSERT_TRUE(session.waitUntil([&] { return session.stopped() && !session.altScreen(); }))
+      << "stopped: " << session.stopped() << "\n"
+      << session.dump();
+  expectTerminalRestored(session);
+
+  session.signal(SIGCONT);
+  ASSERT_TRUE(session.waitUntil([&] { return session.altScreen(); }));
+  waitForIntro(session);  // drawn again on the program's screen
+  EXPECT_EQ(session.cell(0, 0).background, kBlue);
+  EXPECT_FALSE(session.lineSettings().c_lflag & ECHO);
+  EXPECT_FALSE(session.lineSettings().c_lflag & ICANON);
+
+  session.signal(SIGTERM);
+  const auto status = session.waitExit();
+  ASSERT_TRUE(status && WIFSIGNALED(*status)) << describeStatus(status);
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  expectTerminalRestored(session);
+}
+
 TEST_F(TerminalSession, CtrlCIsAKeyNotASignal) {
   PtySession session(options());
   waitForIntro(session);
