@@ -1,0 +1,206 @@
+// The terminal backend on a pseudo-terminal pair inside the test: what it sends, and what it
+// makes of the bytes, sizes and signals that come.
+
+#include "platform/terminal/terminal_backend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/pc_keys.h"
+
+namespace platform::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TerminalBackendTest : public ::testing::Test {
+ protected:
+  void open(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(slave_, &original_);
+    TerminalEnvironment environment;
+    environment.term = "xterm-256color";
+    environment.lang = "C.UTF-8";
+    backend_.emplace(slave_, slave_, environment);
+    output();  // what entering sent
+  }
+
+  void TearDown() override {
+    backend_.reset();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Everything the backend has sent since the last call.
+  std::string output() {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 50) <= 0) break;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    // The pair is not the test's controlling terminal: the kernel's SIGWINCH goes elsewhere.
+    ::raise(SIGWINCH);
+  }
+
+  InputEvents waitFor(Time within) { return backend_->waitInput(backend_->now() + within); }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios original_{};
+  std::optional<TerminalBackend> backend_;
+};
+
+KeyPress onlyKey(const InputEvents& events) {
+  EXPECT_EQ(events.size(), 1u);
+  if (events.size() != 1 || !std::holds_alternative<KeyPress>(events[0])) return {};
+  return std::get<KeyPress>(events[0]);
+}
+
+TEST_F(TerminalBackendTest, SetsRawModeAndGivesTheSettingsBackOnLeaving) {
+  open(25, 80);
+  termios raw{};
+  ::tcgetattr(slave_, &raw);
+  EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
+  EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL));
+  EXPECT_EQ(raw.c_oflag, original_.c_oflag);
+
+  backend_->leave();
+  termios after{};
+  ::tcgetattr(slave_, &after);
+  EXPECT_EQ(after.c_lflag, original_.c_lflag);
+  EXPECT_EQ(after.c_iflag, original_.c_iflag);
+  EXPECT_EQ(after.c_cflag, original_.c_cflag);
+  const std::string bytes = output();
+  EXPECT_TRUE(bytes.ends_with("\x1b[?1049l")) << bytes;
+  // Nothing is sent once the terminal is given back.
+  backend_->beep();
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(TerminalBackendTest, KeysArriveAsPcKeysAlsoWhenSplitAcrossReads) {
+  open(25, 80);
+  type("\x1b[21;5~");
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), (KeyPress{0, 103}));
+  type("\x1b[1");
+  EXPECT_TRUE(waitFor(5ms).empty());
+  type("5;5~");
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), (KeyPress{0, 98}));
+}
+
+TEST_F(TerminalBackendTest, LoneEscComesOnItsOwnWhenNothingFollows) {
+  open(25, 80);
+  type("\x1b");
+  // A wait without a deadline still ends: the Esc resolves on its timer.
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), keys::kEsc);
+}
+
+TEST_F(TerminalBackendTest, DeadlinesEndTheWaitWithNothing) {
+  open(25, 80);
+  EXPECT_TRUE(backend_->waitInput(backend_->now() - 1s).empty());
+  const Time start = backend_->now();
+  EXPECT_TRUE(waitFor(20ms).empty());
+  EXPECT_GE(backend_->now() - start, 20ms);
+  // Input already waiting is collected by a wait whose deadline has passed.
+  type("a");
+  ::usleep(10'000);
+  EXPECT_EQ(onlyKey(backend_->waitInput(backend_->now())).character, 'a');
+}
+
+TEST_F(TerminalBackendTest, MouseReportsAreMovedToScreenCellsAndDroppedOutsideIt) {
+  open(30, 100);  // the screen's top-left cell is the terminal's row 2, column 10 (0-based)
+  backend_->setMouseReporting(true);
+  EXPECT_EQ(output(), "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+
+  type("\x1b[<0;11;3M");  // terminal cell (2, 10): the screen's first cell
+  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{0, 0, 1}}));
+  type("\x1b[<0;90;27m");  // terminal cell (26, 89): the screen's last cell
+  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{79, 24, 0}}));
+  // Around the screen: nothing.
+  type("\x1b[<0;10;3M\x1b[<0;10;3m\x1b[<0;91;27M\x1b[<0;91;27m\x1b[<0;11;2M\x1b[<0;11;2m");
+  EXPECT_TRUE(waitFor(30ms).empty());
+
+  backend_->setMouseReporting(false);
+  EXPECT_EQ(output(), "\x1b[?1000l\x1b[?1002l\x1b[?1006l");
+}
+
+TEST_F(TerminalBackendTest, ClickReadInOnePieceIsHandedOverOneButtonChangeAtATime) {
+  open(25, 80);
+  type("\x1b[<0;5;6M\x1b[<0;5;6mx");
+  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{4, 5, 1}}));
+  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{4, 5, 0}}));
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)).character, 'x');
+}
+
+TEST_F(TerminalBackendTest, SmallTerminalShowsTheRequestAndTheScreenOnceLargeEnough) {
+  open(24, 80);
+  VideoMemory screen;
+  screen.blank(0, 0, 24, 79, 0x1F);
+  screen.setCell(0, 0, 'Q', 0x1F);
+  backend_->present(screen);
+  const std::string request = output();
+  EXPECT_NE(request.find("80x25"), std::string::npos) << request;
+  EXPECT_EQ(request.find('Q'), std::string::npos);
+  backend_->present(screen);
+  EXPECT_EQ(output(), "") << "the request is sent once";
+
+  resize(25, 80);
+  EXPECT_TRUE(waitFor(10ms).empty());
+  const std::string shown = output();
+  EXPECT_NE(shown.find('Q'), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b[2J"), std::string::npos) << "the request is cleared away";
+}
+
+TEST_F(TerminalBackendTest, TerminationSignalEndsTheWait) {
+  open(25, 80);
+  ::raise(SIGTERM);
+  try {
+    backend_->waitInput(std::nullopt);
+    FAIL() << "the wait went on after SIGTERM";
+  } catch (const Shutdown& shutdown) {
+    EXPECT_EQ(shutdown.exitCode, 128 + SIGTERM);
+  }
+  EXPECT_EQ(backend_->endingSignal(), SIGTERM);
+}
+
+TEST_F(TerminalBackendTest, HangUpEndsTheWait) {
+  open(25, 80);
+  ::close(master_);
+  master_ = -1;
+  try {
+    backend_->waitInput(std::nullopt);
+    FAIL() << "the wait went on after the terminal hung up";
+  } catch (const Shutdown& shutdown) {
+    EXPECT_EQ(shutdown.exitCode, 128 + SIGHUP);
+  }
+  EXPECT_EQ(backend_->endingSignal(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform::terminal
