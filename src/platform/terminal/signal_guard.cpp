@@ -32,6 +32,10 @@ struct HandlerState {
   std::size_t enterLength = 0;
   std::array<char, 256> leave{};
   std::size_t leaveLength = 0;
+  // A crash from a stack overflow leaves no stack to run the handler on: it runs on this one.
+  alignas(16) std::array<char, 64 * 1024> crashStack{};
+  stack_t previousStack{};
+  bool stackInstalled = false;
 };
 HandlerState state;
 
@@ -116,7 +120,7 @@ void onStop(int signal) {
   errno = saved;
 }
 
-void install(int signal, void (*handler)(int), bool restart,
+void install(int signal, void (*handler)(int), int flags,
              std::vector<std::pair<int, struct sigaction>>& previous) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -124,7 +128,7 @@ void install(int signal, void (*handler)(int), bool restart,
   // Handlers must not interrupt each other halfway through a restore.
   for (int other : {SIGWINCH, SIGCONT, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP})
     sigaddset(&action.sa_mask, other);
-  action.sa_flags = restart ? SA_RESTART : 0;
+  action.sa_flags = flags;
   struct sigaction old {};
   if (::sigaction(signal, &action, &old) != 0)
     throw std::system_error(errno, std::generic_category(), "sigaction");
@@ -157,10 +161,14 @@ SignalGuard::SignalGuard(const Terminal& terminal) {
   state.installed = 1;
 
   try {
-    for (int signal : kReported) install(signal, onReported, true, previous_);
-    for (int signal : kTermination) install(signal, onTermination, true, previous_);
-    install(SIGTSTP, onStop, true, previous_);
-    for (int signal : kCrash) install(signal, onCrash, false, previous_);
+    for (int signal : kReported) install(signal, onReported, SA_RESTART, previous_);
+    for (int signal : kTermination) install(signal, onTermination, SA_RESTART, previous_);
+    install(SIGTSTP, onStop, SA_RESTART, previous_);
+    stack_t stack{};
+    stack.ss_sp = state.crashStack.data();
+    stack.ss_size = state.crashStack.size();
+    state.stackInstalled = ::sigaltstack(&stack, &state.previousStack) == 0;
+    for (int signal : kCrash) install(signal, onCrash, SA_ONSTACK, previous_);
   } catch (...) {
     release();
     throw;
@@ -175,6 +183,8 @@ void SignalGuard::release() {
   for (auto it = previous_.rbegin(); it != previous_.rend(); ++it)
     ::sigaction(it->first, &it->second, nullptr);
   previous_.clear();
+  if (state.stackInstalled) ::sigaltstack(&state.previousStack, nullptr);
+  state.stackInstalled = false;
   state.armed = 0;
   state.installed = 0;
   if (pipeRead_ >= 0) ::close(pipeRead_);
