@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "form/form.h"
+#include "form/yes_no_question.h"
 #include "platform/file_error.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_file.h"
@@ -35,14 +36,6 @@ bool IsSafeFileName(std::string_view name) {
   if (name.find('.', dot + 1) != std::string_view::npos) return false;
   if (name.find_first_of("*?") != std::string_view::npos) return false;
   return lib::FilePicker::IsLegalFileName(name);
-}
-
-// Asks a Y/N question at the keyboard: "Y" or "N", whatever case was typed.
-std::string ReadYesNo(platform::Console& console) {
-  std::string answer;
-  while (answer != "Y" && answer != "N")
-    answer = platform::Console::upperCase(console.readKeyNoWait());
-  return answer;
 }
 
 // Shows a failed file operation's message in the error box, as the pick list shows its own.
@@ -75,19 +68,7 @@ void Form::SaveApplication() {
   console_.locate(10, 21);
   console_.print("SAVE Application:");
 
-  console_.locate(12, 25);
-  console_.setForeground(15);
-  console_.print("SAVE (");
-  console_.setForeground(31);
-  console_.print("Y/N");
-  console_.setForeground(15);
-  console_.print("): ");
-
-  const std::string answer = ReadYesNo(console_);
-  console_.locate(12, 37);
-  console_.print(answer == "Y" ? "Yes" : "No");
-
-  if (answer == "Y") {
+  if (AskYesNo(console_, 12, 25, "SAVE")) {
     try {
       if (!IsSafeFileName(fileName)) throw platform::FileError(std::string(kBadFileName));
       platform::TextFileWriter file(dos_, fileName);

@@ -9,9 +9,9 @@ namespace form {
 
 // The form's colour settings (colour numbers of the form-side screen output).
 struct ColourSettings {
-  int labelColour = 7;       // foreground of the field labels
-  int fieldBackground = 1;   // background of every input area
-  int editForeground = 15;   // foreground of what is written while editing
+  int labelColour = 7;      // foreground of the field labels
+  int fieldBackground = 1;  // background of every input area
+  int editForeground = 15;  // foreground of what is written while editing
 };
 
 class FieldEditor {

@@ -1,7 +1,6 @@
 // The main loop, the quit question and the closing sequence.
-#include <string>
-
 #include "form/form.h"
+#include "form/yes_no_question.h"
 
 namespace form {
 
@@ -28,22 +27,7 @@ void Form::ConfirmQuit() {
   console_.locate(14, 25);
   console_.print("QUIT Application:");
 
-  console_.locate(16, 29);
-  console_.setForeground(15);
-  console_.print("QUIT (");
-  console_.setForeground(31);
-  console_.print("Y/N");
-  console_.setForeground(15);
-  console_.print("): ");
-
-  // Only Y or N, in either case; an extended key's text never equals either.
-  std::string answer;
-  while (answer != "Y" && answer != "N")
-    answer = platform::Console::upperCase(console_.readKeyNoWait());
-
-  console_.locate(16, 41);
-  console_.print(answer == "Y" ? "Yes" : "No");
-  quitRequested_ = answer == "Y";
+  quitRequested_ = AskYesNo(console_, 16, 29, "QUIT");
 
   toolkit_.keyboard.Pause(0.7f);
   toolkit_.windows.CloseWindow(-1);  // the quit box

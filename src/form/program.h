@@ -16,7 +16,10 @@ namespace form {
 struct Program {
   // `startDirectory`: the current directory of drive C: (the process's when empty).
   explicit Program(platform::Backend& backend, std::filesystem::path startDirectory = {})
-      : pc(backend), console(pc), toolkit(pc, console), dos(std::move(startDirectory)),
+      : pc(backend),
+        console(pc),
+        toolkit(pc, console),
+        dos(std::move(startDirectory)),
         form(console, toolkit, dos) {}
 
   // Runs the program to its end and returns its exit code.

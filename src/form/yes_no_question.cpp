@@ -1,0 +1,27 @@
+#include "form/yes_no_question.h"
+
+#include <string>
+
+namespace form {
+
+bool AskYesNo(platform::Console& console, int row, int column, std::string_view word) {
+  console.locate(row, column);
+  console.setForeground(15);
+  console.print(word);
+  console.print(" (");
+  console.setForeground(31);
+  console.print("Y/N");
+  console.setForeground(15);
+  console.print("): ");
+
+  // An extended key's text never equals either answer.
+  std::string answer;
+  while (answer != "Y" && answer != "N")
+    answer = platform::Console::upperCase(console.readKeyNoWait());
+
+  console.locate(row, column + static_cast<int>(word.size()) + 8);
+  console.print(answer == "Y" ? "Yes" : "No");
+  return answer == "Y";
+}
+
+}  // namespace form
