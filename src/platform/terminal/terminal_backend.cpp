@@ -80,7 +80,8 @@ void TerminalBackend::enter() {
 }
 
 void TerminalBackend::leave() {
-  if (!active_ && !signals_) return;
+  // The handlers first: a stop arriving halfway must not set the terminal up again.
+  if (signals_) signals_->disarm();
   if (active_) {
     active_ = false;
     // Errors no longer matter here: the terminal may already be gone.
@@ -94,10 +95,7 @@ void TerminalBackend::leave() {
     }
     tty_.restore();
   }
-  if (signals_) {
-    signals_->disarm();
-    signals_.reset();
-  }
+  signals_.reset();
 }
 
 void TerminalBackend::send(std::string_view bytes) {
@@ -162,6 +160,7 @@ void TerminalBackend::draw() {
 }
 
 void TerminalBackend::takeSignals() {
+  if (!signals_) return;  // the terminal was given back
   bool resized = false;
   bool continued = false;
   for (int signal : signals_->takeSignals()) {
@@ -181,6 +180,7 @@ void TerminalBackend::takeSignals() {
 
 InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
   if (!queued_.empty()) return hand({});
+  if (!active_) throw Shutdown(kHangUpExitCode, "the terminal was given back");
   for (;;) {
     takeSignals();
     std::optional<Time> wake = deadline;
