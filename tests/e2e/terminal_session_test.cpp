@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "e2e/pty_session.h"
@@ -284,12 +285,38 @@ TEST_F(TerminalSession, LoneEscClosesThePickList) {
   EXPECT_TRUE(session.screenContains("Tovaro Node Application Form"));
 }
 
+// What the environment says about the terminal decides what is sent: no colour at all when
+// NO_COLOR is set, and only ASCII bytes outside a UTF-8 locale.
+TEST_F(TerminalSession, NoColorShowsTheScreenWithoutColours) {
+  SessionOptions plain = options();
+  plain.environment.push_back("NO_COLOR=1");
+  PtySession session(plain);
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const Cell cell = session.cell(row, column);
+      ASSERT_TRUE(cell.foreground == -1 && cell.background == -1)
+          << "colour at row " << row << ", column " << column;
+    }
+  }
+}
+
+TEST_F(TerminalSession, NonUtf8LocaleGetsOnlyAsciiBytes) {
+  SessionOptions ascii = options();
+  ascii.environment = {"TERM=xterm-256color", "LANG=C"};
+  PtySession session(ascii);
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  for (unsigned char byte : session.transcript())
+    ASSERT_LT(byte, 0x80) << "a byte beyond ASCII was sent";
+}
+
 // Started without a terminal on both sides: one line on standard error, exit code 2, and
 // nothing on standard output.
 struct NoTerminalCase {
   const char* name;
   bool inputTerminal;
   bool outputTerminal;
+  friend void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WithoutTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
