@@ -28,10 +28,19 @@ mkfifo "$fifo"
 script_pid=$!
 exec 3>"$fifo"  # the keyboard: what is written here, the program reads as typed
 
-# The program is the grandchild of `script` (script -> shell -> exec nodeapp).
+# The program is a child of `script` (its shell execs the program); found through /proc alone.
+children_of() {  # the pids whose parent is $1
+  local stat fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r -a fields <"$stat"; } 2>/dev/null || continue
+    [[ ${fields[3]} == "$1" ]] && echo "${fields[0]} ${fields[1]}"
+  done
+}
 app_pid=
 for _ in $(seq 100); do
-  app_pid=$(pgrep -n -x nodeapp -P "$(pgrep -d, -P "$script_pid" || echo 0),$script_pid" || true)
+  while read -r pid name; do
+    [[ $name == "(nodeapp)" ]] && app_pid=$pid
+  done < <(children_of "$script_pid")
   [[ -n $app_pid ]] && break
   sleep 0.05
 done
@@ -67,7 +76,7 @@ measure() {  # prints the CPU used over `idle_seconds` of waiting
 }
 
 sleep "$settle_seconds"
-echo "opening animation and start-up: $(cpu_ticks) ticks of $((1000 / ticks_per_second)) ms"
+echo "opening animation and start-up: $(cpu_ticks) ticks of $((1000 / ticks_per_second)) ms; by the scheduler's count $(($(cpu_nanoseconds) / 1000)) microseconds"
 measure "waiting at (C)ontinue"
 printf c >&3
 sleep 2.5  # the second box's one-second pause
