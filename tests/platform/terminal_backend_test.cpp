@@ -104,14 +104,14 @@ TEST_F(TerminalBackendTest, SetsRawModeAndGivesTheSettingsBackOnLeaving) {
   EXPECT_EQ(output(), "");
 }
 
-TEST_F(TerminalBackendTest, KeysArriveAsPcKeysAlsoWhenSplitAcrossReads) {
+// (Sequences split across reads are the decoder's to reassemble; its tests cover them without
+// depending on real time.)
+TEST_F(TerminalBackendTest, KeysArriveAsPcKeys) {
   open(25, 80);
   type("\x1b[21;5~");
   EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), (KeyPress{0, 103}));
-  type("\x1b[1");
-  EXPECT_TRUE(waitFor(5ms).empty());
-  type("5;5~");
-  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), (KeyPress{0, 98}));
+  type("\x7f");
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)), keys::kBackspace);
 }
 
 TEST_F(TerminalBackendTest, LoneEscComesOnItsOwnWhenNothingFollows) {
