@@ -18,6 +18,18 @@ struct BoxLine {
   std::string_view text;
 };
 
+// After a second, "(C)ontinue" blinks on the box's bottom edge; keys typed until then are
+// dropped, and the box waits for C.
+void AwaitContinue(platform::Console& console, toolkit::KeyboardServices& keyboard, int row,
+                   int column) {
+  keyboard.Pause(1.0f);
+  console.setForeground(30);
+  console.locate(row, column);
+  console.print("(C)ontinue");
+  keyboard.FlushKeys();
+  keyboard.WaitForContinue();
+}
+
 }  // namespace
 
 void Form::ShowIntro() {
@@ -64,12 +76,7 @@ void Form::ShowSubmissionBox() {
     console_.printLine(line.text);
   }
 
-  toolkit_.keyboard.Pause(1.0f);
-  console_.setForeground(30);
-  console_.locate(16, 30);
-  console_.print("(C)ontinue");
-  toolkit_.keyboard.FlushKeys();
-  toolkit_.keyboard.WaitForContinue();
+  AwaitContinue(console_, toolkit_.keyboard, 16, 30);
 }
 
 void Form::ShowPaymentBox() {
@@ -92,12 +99,7 @@ void Form::ShowPaymentBox() {
     console_.printLine(line.text);
   }
 
-  toolkit_.keyboard.Pause(1.0f);
-  console_.setForeground(30);
-  console_.locate(21, 40);
-  console_.print("(C)ontinue");
-  toolkit_.keyboard.FlushKeys();
-  toolkit_.keyboard.WaitForContinue();
+  AwaitContinue(console_, toolkit_.keyboard, 21, 40);
 }
 
 void Form::ShowCredits() {

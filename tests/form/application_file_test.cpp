@@ -14,31 +14,19 @@
 
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
+#include "support/form_script.h"
 #include "support/headless_run.h"
 
 namespace {
 
 using platform::KeyPress;
+using testing_support::fillFields;
 using testing_support::HeadlessRun;
+using testing_support::operator+;
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
 
 // --- Scripts -----------------------------------------------------------------------------
-
-// Keys that type `texts` into the fields from field 1 on, each followed by Enter.
-std::vector<KeyPress> fillFields(const std::vector<std::string>& texts) {
-  std::vector<KeyPress> out;
-  for (const std::string& text : texts) {
-    for (KeyPress k : keys::typed(text)) out.push_back(k);
-    out.push_back(keys::kEnter);
-  }
-  return out;
-}
-
-std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 const std::vector<KeyPress> kCtrlF10{keys::kCtrlF10};
 const std::vector<KeyPress> kCtrlF5{keys::kCtrlF5};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "support/form_script.h"
 #include "support/screen_compare.h"
 
 namespace {
@@ -192,35 +193,8 @@ TEST(FieldEditor, EachFinishingKeyRaisesAtMostOneFlagAndTrimsEveryValue) {
 
 // Every input area with its starting text, light grey on blue, over a screen in 07h.
 ScreenBuilder enteredScreen() {
-  const struct {
-    int row, column;
-    const char* text;
-  } areas[] = {
-      {4, 16, "                              "},
-      {4, 60, "   "},
-      {5, 17, "MM/DD/YY"},
-      {5, 55, " -   -   -    "},
-      {6, 14, "                                        "},
-      {7, 14, "                                        "},
-      {9, 27, "                                   "},
-      {10, 27, " -   -   -    "},
-      {11, 27, "                                        "},
-      {12, 27, "        "},
-      {13, 18, "               "},
-      {13, 55, "   "},
-      {14, 18, "                    "},
-      {14, 58, "      "},
-      {15, 54, "   "},
-      {16, 25, "                    "},
-      {17, 30, "YY/MM"},
-      {17, 68, "      "},
-      {19, 35, "   "},
-      {20, 47, "                            "},
-      {21, 28, "                                   "},
-  };
   ScreenBuilder s;
-  for (const auto& a : areas) s.text(a.row, a.column, a.text, 0x17);
-  return s;
+  return testing_support::paintEnteredFields(s);
 }
 
 constexpr platform::Cursor kOnFieldOne{3, 15, 6, 7};  // row 4, column 16, underline

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
+#include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -51,34 +52,8 @@ ScreenBuilder formScreen() {
   for (const auto& l : labels) s.text(l.row, l.column, l.text, 0x07);
   s.text(2, 5, " F1 for help ", 0x0E);
   s.text(23, 53, " Ctrl F10 to quit/save ", 0x0E);
-  // The input areas, light grey on blue, as the editor draws them on entry.
-  const struct {
-    int row, column;
-    const char* value;
-  } areas[] = {
-      {4, 16, "                              "},
-      {4, 60, "   "},
-      {5, 17, "MM/DD/YY"},
-      {5, 55, " -   -   -    "},
-      {6, 14, "                                        "},
-      {7, 14, "                                        "},
-      {9, 27, "                                   "},
-      {10, 27, " -   -   -    "},
-      {11, 27, "                                        "},
-      {12, 27, "        "},
-      {13, 18, "               "},
-      {13, 55, "   "},
-      {14, 18, "                    "},
-      {14, 58, "      "},
-      {15, 54, "   "},
-      {16, 25, "                    "},
-      {17, 30, "YY/MM"},
-      {17, 68, "      "},
-      {19, 35, "   "},
-      {20, 47, "                            "},
-      {21, 28, "                                   "},
-  };
-  for (const auto& a : areas) s.text(a.row, a.column, a.value, 0x17);
+  // The input areas, as the editor draws them on entry.
+  testing_support::paintEnteredFields(s);
   return s;
 }
 

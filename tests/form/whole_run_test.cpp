@@ -9,6 +9,7 @@
 #include "opening_screens.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
+#include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using platform::KeyPress;
 using platform::VideoMemory;
+using testing_support::fillFields;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
 using namespace opening_screens;
@@ -23,16 +25,6 @@ namespace keys = platform::keys;
 
 std::string textAt(const VideoMemory& screen, int row, int column, std::size_t length) {
   return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
-}
-
-// The keys that type each text into the next field, Enter after each.
-std::vector<KeyPress> fillFields(const std::vector<std::string>& texts) {
-  std::vector<KeyPress> out;
-  for (const std::string& text : texts) {
-    for (KeyPress k : keys::typed(text)) out.push_back(k);
-    out.push_back(keys::kEnter);
-  }
-  return out;
 }
 
 TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {

@@ -1,0 +1,53 @@
+#include "support/form_script.h"
+
+#include "platform/pc_keys.h"
+
+namespace testing_support {
+
+std::vector<platform::KeyPress> fillFields(const std::vector<std::string>& texts) {
+  std::vector<platform::KeyPress> out;
+  for (const std::string& text : texts) {
+    for (platform::KeyPress k : platform::keys::typed(text)) out.push_back(k);
+    out.push_back(platform::keys::kEnter);
+  }
+  return out;
+}
+
+std::vector<platform::KeyPress> operator+(std::vector<platform::KeyPress> a,
+                                          const std::vector<platform::KeyPress>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+ScreenBuilder& paintEnteredFields(ScreenBuilder& screen) {
+  const struct {
+    int row, column;
+    const char* text;
+  } areas[] = {
+      {4, 16, "                              "},
+      {4, 60, "   "},
+      {5, 17, "MM/DD/YY"},
+      {5, 55, " -   -   -    "},
+      {6, 14, "                                        "},
+      {7, 14, "                                        "},
+      {9, 27, "                                   "},
+      {10, 27, " -   -   -    "},
+      {11, 27, "                                        "},
+      {12, 27, "        "},
+      {13, 18, "               "},
+      {13, 55, "   "},
+      {14, 18, "                    "},
+      {14, 58, "      "},
+      {15, 54, "   "},
+      {16, 25, "                    "},
+      {17, 30, "YY/MM"},
+      {17, 68, "      "},
+      {19, 35, "   "},
+      {20, 47, "                            "},
+      {21, 28, "                                   "},
+  };
+  for (const auto& a : areas) screen.text(a.row, a.column, a.text, 0x17);
+  return screen;
+}
+
+}  // namespace testing_support
