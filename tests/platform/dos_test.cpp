@@ -114,7 +114,9 @@ TEST_F(DosTest, SetDirectoryResolvesAsDos) {
   fs::create_directories(scratch.path() / "Forms" / "sub");
   fs::create_directories(scratch.path() / "Long directory name");
   scratch.write("Forms/file.txt", "x");
-  const std::string here = LocationOf(dos);
+  // "@" stands for the scratch directory's own DOS path, as the machine of the case names it:
+  // the short alias of a long host name is the machine's own, and other tests may be making
+  // and removing directories beside the scratch directory meanwhile.
   struct Case {
     std::string start;  // relative to the scratch directory
     std::string path;
@@ -129,7 +131,7 @@ TEST_F(DosTest, SetDirectoryResolvesAsDos) {
       {".", ".\\FORMS\\.\\SUB\\..", true, "Forms"},
       {".", "FORMS  ", true, "Forms"},
       {".", "c:FORMS", true, "Forms"},
-      {".", here + "\\FORMS\\SUB", true, "Forms/sub"},
+      {".", "@\\FORMS\\SUB", true, "Forms/sub"},
       {".", "LONGDI~1", true, "Long directory name"},
       {".", "long DIRECTORY name", true, "Long directory name"},
       {"Forms/sub", "..", true, "Forms"},
@@ -144,7 +146,9 @@ TEST_F(DosTest, SetDirectoryResolvesAsDos) {
   };
   for (const auto& c : cases) {
     Dos machine{scratch.path() / c.start};
-    EXPECT_EQ(machine.SetDirectory(c.path), c.succeeds) << c.path;
+    std::string path = c.path;
+    if (path.starts_with('@')) path.replace(0, 1, LocationOf(machine));
+    EXPECT_EQ(machine.SetDirectory(path), c.succeeds) << path;
     EXPECT_EQ(machine.hostPath("."), c.after == "." ? scratch.path() : scratch.path() / c.after)
         << c.path;
   }
