@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+#include "ansi_terminal_model.h"
+#include "platform/terminal/renderer.h"
+#include "support/screen_compare.h"
+
 namespace {
 
 using platform::terminal::ColourDepth;
@@ -36,8 +40,8 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
       {"xterm-256color", "truecolor", std::nullopt, ColourDepth::kTrueColour, true, false},
       {"xterm-kitty", "24BIT", std::nullopt, ColourDepth::kTrueColour, true, false},
       {"xterm-direct", std::nullopt, std::nullopt, ColourDepth::kTrueColour, true, false},
-      {"linux", std::nullopt, std::nullopt, ColourDepth::kColour16, false, true},
-      {"linux", "truecolor", std::nullopt, ColourDepth::kColour16, false, true},
+      {"linux", std::nullopt, std::nullopt, ColourDepth::kColour8, false, true},
+      {"linux", "truecolor", std::nullopt, ColourDepth::kColour8, false, true},
       {"ansi", std::nullopt, std::nullopt, ColourDepth::kColour8, false, false},
       {"someterm-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, false, false},
       {"dumb", std::nullopt, std::nullopt, ColourDepth::kMonochrome, false, false},
@@ -59,6 +63,32 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
     EXPECT_EQ(capabilities.depth, c.depth) << what;
     EXPECT_EQ(capabilities.cursorShapes, c.cursorShapes) << what;
     EXPECT_EQ(capabilities.linuxConsole, c.linuxConsole) << what;
+  }
+}
+
+// The Linux console's SGR 90-97 also turn its bold on, which 30-37 do not turn off again: a
+// normal cell drawn after a bright one would stay bright. There every bright foreground must go
+// as bold on one of the eight colours, and bold must go off again for a normal one.
+TEST(TerminalCapabilities, LinuxConsoleGetsBrightColoursAsBold) {
+  const auto options = renderOptionsFor(detectCapabilities(withTerm("linux")));
+  platform::terminal::Renderer renderer(options);
+  testing_support::AnsiTerminalModel terminal(platform::VideoMemory::kRows,
+                                              platform::VideoMemory::kColumns);
+  testing_support::ScreenBuilder bright;
+  testing_support::ScreenBuilder alternating;
+  for (int colour = 0; colour < 16; ++colour) {
+    bright.cell(1, 1 + colour, 'A', static_cast<std::uint8_t>(0x10 | (colour | 8)));
+    alternating.cell(1, 1 + colour, 'A', static_cast<std::uint8_t>(0x10 | colour));
+  }
+  terminal.feed(renderer.render(bright.screen()));
+  terminal.feed(renderer.render(alternating.screen()));
+  EXPECT_TRUE(terminal.faults.empty());
+  for (int colour = 0; colour < 16; ++colour) {
+    const auto& sgr = terminal.cell(0, colour).sgr;
+    const int ansi = std::stoi(sgr.foreground);
+    EXPECT_TRUE(ansi >= 30 && ansi <= 37) << "colour " << colour << " sent as " << sgr.foreground;
+    EXPECT_EQ(sgr.bold, colour >= 8) << "colour " << colour;
+    EXPECT_EQ(sgr.background, "44") << "colour " << colour;
   }
 }
 

@@ -70,8 +70,12 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
 
   if (monochromeTerm(term) || (environment.noColor && !environment.noColor->empty())) {
     capabilities.depth = ColourDepth::kMonochrome;
-  } else if (!capabilities.linuxConsole &&
-             (colorTerm == "truecolor" || colorTerm == "24bit" || term.ends_with("-direct"))) {
+  } else if (capabilities.linuxConsole) {
+    // The console's SGR 90-97 turn its bold on as well as choosing the colour, and 30-37 leave
+    // that bold on, so a cell after a bright one would stay bright. Its bold is exactly the
+    // bright colour: bright foregrounds go as bold there.
+    capabilities.depth = ColourDepth::kColour8;
+  } else if (colorTerm == "truecolor" || colorTerm == "24bit" || term.ends_with("-direct")) {
     capabilities.depth = ColourDepth::kTrueColour;
   } else if (known || contains(term, "256color") || contains(term, "88color") ||
              contains(term, "16color")) {

@@ -33,9 +33,9 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 
 // Colour depth: no colour when NO_COLOR is set (not empty), TERM is missing, "dumb", a VT
 // terminal (vt100, vt220...) or a monochrome entry ("-m", "-mono"); true colour when COLORTERM
-// says "truecolor" or "24bit" or TERM ends in "-direct" (never on the Linux console); 16 colours
-// for the known terminal families (xterm, tmux, screen, rxvt, linux, ...) and any TERM naming
-// 16, 88 or 256 colours; 8 colours for anything else.
+// says "truecolor" or "24bit" or TERM ends in "-direct"; 16 colours for the known terminal
+// families (xterm, tmux, screen, rxvt, ...) and any TERM naming 16, 88 or 256 colours; 8
+// colours, bright as bold, on the Linux console and for anything else.
 // UTF-8: the first set, non-empty one of LC_ALL, LC_CTYPE and LANG names UTF-8.
 // Cursor shapes: the known families other than the Linux console, which reads the sequence
 // as something else.
