@@ -227,6 +227,59 @@ TEST(SaveApplication, YesWritesTheFileByteForByteShowsFileSavedAndResetsTheForm)
   EXPECT_EQ(run.program.form.fields()[0].value, "");
 }
 
+TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields({"Ann Lee"}));
+  run.backend.type(kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("n");  // stay in the form
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  // Waits: the two opening boxes, the editor before and after the typing, the save question.
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 5u);
+  // Rows 10 to 15, columns 20 to 44, green on black, with a solid shadow on the left and below.
+  testing_support::ScreenBuilder expected(waits[3]);
+  expected.fill(10, 20, 15, 44, ' ', 0x02).frame(10, 20, 15, 44, 4, 0x02);
+  expected.fill(11, 19, 16, 19, ' ', 0x07).fill(16, 19, 16, 43, ' ', 0x07);
+  expected.text(10, 21, "SAVE Application:", 0x0E);
+  expected.text(12, 25, "SAVE (", 0x0F).text(12, 31, "Y/N", 0x8F).text(12, 34, "): ", 0x0F);
+  EXPECT_SCREEN_EQ(waits[4], expected);
+
+  // During the pause after the answer, before the quit box covers the message.
+  expected.text(12, 37, "Yes", 0x0F).text(14, 25, "File Saved...", 0x0F);
+  bool shown = false;
+  for (const auto& frame : run.backend.frames())
+    shown = shown || testing_support::SameCells(frame.screen, expected);
+  EXPECT_TRUE(shown);
+}
+
+TEST(SaveApplication, KeysTypedDuringThePauseAfterSavingDoNotAnswerTheQuitQuestion) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(fillFields({"Ann Lee"}) + kCtrlF10);
+  // With the script's steps used up, the rest comes at ticks far beyond the boxes' effects:
+  // the save answer, a "y" within its 12-tick pause, then the quit answer and the way out.
+  run.backend.atTick(100'000, {keys::character('y')});
+  run.backend.atTick(100'003, {keys::character('y')});
+  run.backend.atTick(101'000, {keys::character('n')});
+  run.backend.atTick(102'000, {keys::kCtrlF10});
+  run.backend.atTick(103'000, {keys::character('n')});
+  run.backend.atTick(104'000, {keys::character('y')});
+  run.backend.atTick(105'000, {keys::character('c')});
+  run.backend.atTick(106'000, {keys::character('c')});
+  ASSERT_EQ(run.run(), 0);
+
+  EXPECT_TRUE(fs::exists(run.directory.path() / "Ann9999.APP"));
+  // The quit question waited for its own answer, and the form was edited once more after it.
+  int quitQuestions = 0;
+  for (const auto& screen : run.backend.idleScreens())
+    if (textAt(screen, 14, 25, 17) == "QUIT Application:") ++quitQuestions;
+  EXPECT_EQ(quitQuestions, 2);
+}
+
 TEST(SaveApplication, NoWritesNothingAndKeepsTheValues) {
   HeadlessRun run;
   passOpening(run);
