@@ -75,10 +75,11 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // Makes a rename in `directory` last: flushes the directory itself. A file system that
-// cannot flush a directory has nothing to flush.
+// cannot flush a directory has nothing to flush, and a directory that may be written but not
+// read cannot be opened to flush it: the rename is done all the same, so neither is a failure.
 int SyncDirectory(const fs::path& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return 0;
   int error = 0;
   if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
   ::close(fd);

@@ -193,6 +193,18 @@ TEST_F(PermissionTest, ReadOnlyDirectoryOrFileRefusesWritingWithPermissionDenied
   EXPECT_EQ(NamesIn(scratch.path() / "ro"), std::vector<std::string>{"KEEP.APP"});
 }
 
+// A directory that may be written but not listed takes the file; that it cannot be opened to
+// flush the rename does not make a finished save a failure.
+TEST_F(PermissionTest, DirectoryThatCannotBeListedStillTakesTheFile) {
+  fs::create_directory(scratch.path() / "W");
+  fs::permissions(scratch.path() / "W", fs::perms::owner_write | fs::perms::owner_exec |
+                                            fs::perms::others_write | fs::perms::others_exec);
+  EXPECT_EQ(InChild([&] { return ErrorOf([&] { save("W\\NEW.APP", {"new"}); }); }, user), "");
+  fs::permissions(scratch.path() / "W", fs::perms::owner_all);
+  EXPECT_EQ(scratch.read("W/NEW.APP"), "new\r\n");
+  EXPECT_EQ(NamesIn(scratch.path() / "W"), std::vector<std::string>{"NEW.APP"});
+}
+
 TEST_F(PermissionTest, UnreadableFileIsPermissionDenied) {
   const auto file = scratch.write("SECRET.APP", "x\r\n");
   fs::permissions(file, fs::perms::none);
