@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/file_picker.h"
+#include "platform/console.h"
 
 namespace lib {
 
@@ -28,7 +29,7 @@ bool FilePicker::IsDirectory(std::string& path) {
 
 void FilePicker::ChangeDirectory(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') {
-    const std::string letter = UpperCase(path.substr(0, 1));
+    const std::string letter = platform::Console::upperCase(path.substr(0, 1));
     dos_.SelectDrive(static_cast<std::uint8_t>(letter[0] - 65));
   }
   dos_.SetDirectory(path);

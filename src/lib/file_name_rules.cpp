@@ -24,11 +24,4 @@ bool FilePicker::IsLegalFileName(std::string_view name) {
   return dot <= 8 && name.size() - dot - 1 <= 3;
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace lib

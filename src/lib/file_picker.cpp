@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/mouse_driver.h"
 
 namespace lib {
@@ -78,7 +79,8 @@ std::string FilePicker::PickFile(std::string_view pattern) {
 
   const int chosen = entries.size() == 1 ? 0 : RunList(entries, directory, filePattern);
   if (chosen < 0) return finish("");
-  return finish(UpperCase(directory) + entries[static_cast<std::size_t>(chosen)].name);
+  return finish(platform::Console::upperCase(directory) +
+                entries[static_cast<std::size_t>(chosen)].name);
 }
 
 }  // namespace lib

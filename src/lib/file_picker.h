@@ -50,7 +50,4 @@ class FilePicker {
   bool directoryError_ = false;
 };
 
-// The text with the letters a to z turned to upper case; every other character kept.
-std::string UpperCase(std::string_view text);
-
 }  // namespace lib

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/file_picker.h"
+#include "platform/console.h"
 
 namespace lib {
 namespace {
@@ -50,7 +51,7 @@ int FilePicker::RunList(std::vector<PickEntry>& entries, const std::string& dire
   const int highlightAttribute = colour ? 0x0E : 0x0F;
 
   toolkit_.windows.OpenWindow(top, kWindowLeft, height + 2, kWindowWidth, listAttribute, 1, 4, 1);
-  std::string title = UpperCase(" " + directory + filePattern + " ");
+  std::string title = platform::Console::upperCase(" " + directory + filePattern + " ");
   if (title.size() > kTitleLimit) title = title.substr(0, kTitleLimit - 1) + " ";
   screen.PrintAt(top, 40 - static_cast<int>(title.size()) / 2, title, listAttribute);
 
