@@ -133,7 +133,7 @@ TEST_F(TerminalBackendTest, DeadlinesEndTheWaitWithNothing) {
   EXPECT_EQ(onlyKey(backend_->waitInput(backend_->now())).character, 'a');
 }
 
-TEST_F(TerminalBackendTest, MouseReportsAreMovedToScreenCellsAndDroppedOutsideIt) {
+TEST_F(TerminalBackendTest, MouseReportsAreMovedToScreenCellsAndKeptToItsEdge) {
   open(30, 100);  // the screen's top-left cell is the terminal's row 2, column 10 (0-based)
   backend_->setMouseReporting(true);
   EXPECT_EQ(output(), "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
@@ -142,9 +142,16 @@ TEST_F(TerminalBackendTest, MouseReportsAreMovedToScreenCellsAndDroppedOutsideIt
   EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{0, 0, 1}}));
   type("\x1b[<0;90;27m");  // terminal cell (26, 89): the screen's last cell
   EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{79, 24, 0}}));
-  // Around the screen: nothing.
-  type("\x1b[<0;10;3M\x1b[<0;10;3m\x1b[<0;91;27M\x1b[<0;91;27m\x1b[<0;11;2M\x1b[<0;11;2m");
-  EXPECT_TRUE(waitFor(30ms).empty());
+  // Around the screen the pointer stays on its edge, as a PC's pointer never leaves the
+  // screen, and the buttons still change: a button let go out there is not held for ever.
+  type("\x1b[<0;10;3M");  // left of the first cell
+  EXPECT_EQ(waitFor(1s), (InputEvents{MouseReport{0, 0, 1}}));
+  type("\x1b[<0;95;40m");  // below and right of the last cell
+  EXPECT_EQ(waitFor(1s), (InputEvents{MouseReport{79, 24, 0}}));
+  type("\x1b[<0;40;1M");  // above row 1
+  EXPECT_EQ(waitFor(1s), (InputEvents{MouseReport{29, 0, 1}}));
+  type("\x1b[<0;40;1m");
+  EXPECT_EQ(waitFor(1s), (InputEvents{MouseReport{29, 0, 0}}));
 
   backend_->setMouseReporting(false);
   EXPECT_EQ(output(), "\x1b[?1000l\x1b[?1002l\x1b[?1006l");
@@ -169,6 +176,11 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsTheRequestAndTheScreenOnceLargeEno
   EXPECT_EQ(request.find('Q'), std::string::npos);
   backend_->present(screen);
   EXPECT_EQ(output(), "") << "the request is sent once";
+  // Nothing unseen can be pressed; a button is still let go.
+  backend_->setMouseReporting(true);
+  output();
+  type("\x1b[<0;5;6M\x1b[<0;5;6m");
+  EXPECT_EQ(waitFor(1s), (InputEvents{MouseReport{4, 5, 0}}));
 
   resize(25, 80);
   EXPECT_TRUE(waitFor(10ms).empty());

@@ -226,7 +226,10 @@ InputEvents TerminalBackend::readInput() {
 }
 
 // Mouse reports come in terminal cells: they are moved to the emulated screen's cells, and
-// dropped where they lie outside it. On the Linux console keys get the modifiers held now.
+// one outside it lands on the screen's nearest edge cell, as a PC's pointer never leaves the
+// screen; dropping it would lose a button let go out there, and the button would stay held.
+// While the screen is not shown nothing on it can be pressed, but a button is still let go.
+// On the Linux console keys get the modifiers held now.
 InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole) const {
   std::optional<int> shiftState;
   if (fromConsole && consoleModifiers_) shiftState = consoleShiftState();
@@ -235,12 +238,10 @@ InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole)
   const RenderOptions& place = renderer_.options();
   for (InputEvent& event : events) {
     if (auto* report = std::get_if<MouseReport>(&event)) {
-      if (tooSmall_) continue;
-      report->row -= place.originRow;
-      report->column -= place.originColumn;
-      if (report->row < 0 || report->row >= VideoMemory::kRows || report->column < 0 ||
-          report->column >= VideoMemory::kColumns)
-        continue;
+      if (tooSmall_ && report->buttons != 0) continue;
+      report->row = std::clamp(report->row - place.originRow, 0, VideoMemory::kRows - 1);
+      report->column =
+          std::clamp(report->column - place.originColumn, 0, VideoMemory::kColumns - 1);
     } else if (auto* key = std::get_if<KeyPress>(&event); key && shiftState) {
       *key = applyConsoleModifiers(*key, *shiftState);
     }
