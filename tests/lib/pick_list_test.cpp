@@ -80,6 +80,10 @@ TEST_P(PickListScreen, ShowsTheNamesMovesTheHighlightAndGivesTheScreenBack) {
   EXPECT_EQ(result, "SUB\\" + names[1]);
   EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
   EXPECT_EQ(rig.currentDirectory(), here);
+  // The list opens and closes at speed 1: one unit before the opening, one after each of its
+  // 10 steps (rows 16-22, columns 11-70), and one after each of the first three of the four
+  // rings that close it.
+  EXPECT_EQ(rig.backend.now(), platform::kShortUnit * 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, PickListScreen, ::testing::Values(false, true),
