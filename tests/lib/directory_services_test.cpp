@@ -11,14 +11,8 @@
 
 namespace {
 
+using lib_testing::expand;
 using lib_testing::PickerRig;
-
-// "@" in a case stands for the current location (C:\ and the current directory).
-std::string expand(std::string_view text, const std::string& location) {
-  std::string out;
-  for (char c : text) out += c == '@' ? location : std::string(1, c);
-  return out;
-}
 
 TEST(IsDirectory, AnswersAndTakesOffABackslashOnlyFromPathsLongerThanThree) {
   const struct {

@@ -16,17 +16,11 @@
 
 namespace {
 
+using lib_testing::expand;
 using lib_testing::kEnter;
 using lib_testing::PickerRig;
 using platform::MouseReport;
 using platform::headless::HeadlessOptions;
-
-// "@" in a case stands for the location PickFile starts from (C:\ and the current directory).
-std::string expand(std::string_view text, const std::string& location) {
-  std::string out;
-  for (char c : text) out += c == '@' ? location : std::string(1, c);
-  return out;
-}
 
 // The name after the last backslash filled out with blanks to 12 characters, as listed.
 std::string padded(std::string path) {

@@ -20,6 +20,13 @@ namespace lib_testing {
 inline constexpr platform::KeyPress kEnter{13, 28};
 inline constexpr platform::KeyPress kEsc{27, 1};
 
+// `text` with every "@" replaced by `location` (the place PickFile starts from).
+inline std::string expand(std::string_view text, const std::string& location) {
+  std::string out;
+  for (char c : text) out += c == '@' ? location : std::string(1, c);
+  return out;
+}
+
 struct PickerRig {
   explicit PickerRig(platform::headless::HeadlessOptions options = {})
       : backend(options),
