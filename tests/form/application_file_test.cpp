@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
-#include "platform/screen_text.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
 
@@ -23,6 +22,9 @@ using platform::KeyPress;
 using testing_support::fillFields;
 using testing_support::HeadlessRun;
 using testing_support::operator+;
+using testing_support::passOpening;
+using testing_support::quitWithoutSaving;
+using testing_support::textAt;
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
 
@@ -30,21 +32,6 @@ namespace fs = std::filesystem;
 
 const std::vector<KeyPress> kCtrlF10{keys::kCtrlF10};
 const std::vector<KeyPress> kCtrlF5{keys::kCtrlF5};
-
-// The two boxes of the opening sequence.
-void passOpening(HeadlessRun& run) {
-  run.backend.type("c");
-  run.backend.type("c");
-}
-
-// Ctrl F10, no to saving, yes to quitting, and the closing boxes.
-void quitWithoutSaving(HeadlessRun& run) {
-  run.backend.type(kCtrlF10);
-  run.backend.type("n");
-  run.backend.type("y");
-  run.backend.type("c");
-  run.backend.type("c");
-}
 
 // What the operator typed into the 21 fields, and the file the save question writes of it.
 const std::vector<std::string> kTyped = {"John Smith",
@@ -143,11 +130,6 @@ std::set<std::string> applicationFilesIn(const fs::path& directory) {
   for (const std::string& name : filesIn(directory))
     if (name.ends_with(".APP")) names.insert(name);
   return names;
-}
-
-// The text at a 1-based row and column of a screen.
-std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length) {
-  return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
 }
 
 // Whether any presented frame showed "File Saved..." under the save question.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pc_keys.h"
+#include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 using platform::KeyPress;
 using testing_support::HeadlessRun;
+using testing_support::passOpening;
+using testing_support::quitWithoutSaving;
 using testing_support::ScreenBuilder;
 namespace keys = platform::keys;
 
@@ -104,27 +107,13 @@ TEST(QuitQuestion, KeysTypedDuringTheClosingPauseAreDiscarded) {
 
 // --- Whole runs -------------------------------------------------------------------------------
 
-// Types the two C keys of the opening boxes.
-void passTheIntro(HeadlessRun& run) {
-  run.backend.type("c");
-  run.backend.type("c");
-}
-// Ctrl F10, no to saving, yes to quitting, and the two closing boxes.
-void quitWithoutSaving(HeadlessRun& run) {
-  run.backend.type(keys::kCtrlF10);
-  run.backend.type("n");
-  run.backend.type("y");
-  run.backend.type("c");
-  run.backend.type("c");
-}
-
 // The screens of the run's waits for the operator; the first editor wait comes after the two
 // opening boxes.
 constexpr std::size_t kFirstEditorWait = 2;
 
 TEST(MainLoop, NoToSavingAndToQuittingReturnsToTheEditorWithTheTrimmedValues) {
   HeadlessRun run;
-  passTheIntro(run);
+  passOpening(run);
   run.backend.type({keys::character('a'), keys::character('b'), keys::kDown, keys::kDown,
                     keys::character('1'), keys::character('2'), keys::kCtrlF10});
   run.backend.type("n");  // save?
@@ -151,7 +140,7 @@ TEST(MainLoop, NoToSavingAndToQuittingReturnsToTheEditorWithTheTrimmedValues) {
 
 TEST(MainLoop, YesToSavingAndNoToQuittingComesBackToAResetForm) {
   HeadlessRun run;
-  passTheIntro(run);
+  passOpening(run);
   run.backend.type({keys::character('a'), keys::character('b'), keys::kCtrlF10});
   run.backend.type("y");  // save?
   run.backend.type("n");  // quit?
@@ -168,7 +157,7 @@ TEST(MainLoop, YesToSavingAndNoToQuittingComesBackToAResetForm) {
 
 TEST(MainLoop, CtrlF8ClearsTheFormWithoutAsking) {
   HeadlessRun run;
-  passTheIntro(run);
+  passOpening(run);
   run.backend.type({keys::character('a'), keys::kDown, keys::character('7'), keys::kCtrlF8});
   quitWithoutSaving(run);
   EXPECT_EQ(run.run(), 0);
@@ -183,7 +172,7 @@ TEST(MainLoop, CtrlF8ClearsTheFormWithoutAsking) {
 
 TEST(MainLoop, KeysTypedDuringTheQuitPauseNeverReachTheForm) {
   HeadlessRun run;
-  passTheIntro(run);
+  passOpening(run);
   run.backend.type({keys::character('a'), keys::character('b'), keys::kCtrlF10});
   run.backend.type("n");  // save?
   // With the script's steps used up, the rest comes at ticks far beyond the boxes' effects:
@@ -201,7 +190,7 @@ TEST(MainLoop, KeysTypedDuringTheQuitPauseNeverReachTheForm) {
 
 TEST(MainLoop, YesToQuittingEndsWithExitCodeZeroOnAScreenClearedGreyOnBlack) {
   HeadlessRun run;
-  passTheIntro(run);
+  passOpening(run);
   quitWithoutSaving(run);
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(run.backend.stepsLeft(), 0u) << "both closing boxes waited for their C";

@@ -20,12 +20,9 @@ using platform::VideoMemory;
 using testing_support::fillFields;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
+using testing_support::textAt;
 using namespace opening_screens;
 namespace keys = platform::keys;
-
-std::string textAt(const VideoMemory& screen, int row, int column, std::size_t length) {
-  return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
-}
 
 TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
   HeadlessRun run;

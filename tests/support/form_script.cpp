@@ -1,6 +1,7 @@
 #include "support/form_script.h"
 
 #include "platform/pc_keys.h"
+#include "platform/screen_text.h"
 
 namespace testing_support {
 
@@ -17,6 +18,23 @@ std::vector<platform::KeyPress> operator+(std::vector<platform::KeyPress> a,
                                           const std::vector<platform::KeyPress>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+void passOpening(HeadlessRun& run) {
+  run.backend.type("c");
+  run.backend.type("c");
+}
+
+void quitWithoutSaving(HeadlessRun& run) {
+  run.backend.type(platform::keys::kCtrlF10);
+  run.backend.type("n");
+  run.backend.type("y");
+  run.backend.type("c");
+  run.backend.type("c");
+}
+
+std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length) {
+  return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
 }
 
 ScreenBuilder& paintEnteredFields(ScreenBuilder& screen) {
