@@ -229,6 +229,12 @@ TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
   expected.text(10, 21, "SAVE Application:", 0x0E);
   expected.text(12, 25, "SAVE (", 0x0F).text(12, 31, "Y/N", 0x8F).text(12, 34, "): ", 0x0F);
   EXPECT_SCREEN_EQ(waits[4], expected);
+  // From its middle the box grows three columns a side per step: four steps of 40 units.
+  const auto asked = [](const platform::VideoMemory& s) {
+    return textAt(s, 12, 25, 6) == "SAVE (";
+  };
+  EXPECT_EQ(testing_support::openingTime(run.backend.frames(), waits[3], asked),
+            4 * 40 * platform::kShortUnit);
 
   // During the pause after the answer, before the quit box covers the message.
   expected.text(12, 37, "Yes", 0x0F).text(14, 25, "File Saved...", 0x0F);

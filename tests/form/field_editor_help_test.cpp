@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
+#include "support/form_script.h"
 #include "support/screen_compare.h"
 
 namespace {
@@ -48,6 +49,14 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
   expected.text(18, 35, "(C)ontinue", 0x8E);
   EXPECT_SCREEN_EQ(help, expected);
   EXPECT_FALSE(help.cursor.visible());
+  // At the default speed of 20 units a step, eight steps take the box from its middle row,
+  // row 10, down to row 18.
+  EXPECT_EQ(testing_support::openingTime(bench.backend.frames(), before,
+                                         [](const platform::VideoMemory& s) {
+                                           return testing_support::textAt(s, 18, 35, 10) ==
+                                                  "(C)ontinue";
+                                         }),
+            8 * 20 * platform::kShortUnit);
 
   // Enter and Ctrl F10 went to the help box, not to the fields.
   EXPECT_SCREEN_EQ(after, before);

@@ -10,6 +10,7 @@
 #include "form/contact_texts.h"
 #include "opening_screens.h"
 #include "platform/pc_keys.h"
+#include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -164,6 +165,12 @@ TEST_F(InfoBoxes, CreditsStayFiftyFourTicksAndCloseThemselves) {
   ASSERT_TRUE(shown.first && shown.next);
   EXPECT_SCREEN_EQ(shown.first->screen, withCreditsBox(introScreen()));
   EXPECT_EQ(tickOf(shown.next->at) - tickOf(shown.first->at), 54u);
+  // From its middle, column 39, the box grows three columns a side per step until it reaches
+  // column 64: nine steps of 60 units.
+  EXPECT_EQ(testing_support::openingTime(
+                run.backend.frames(), introScreen(),
+                [](const VideoMemory& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); }),
+            9 * 60 * platform::kShortUnit);
 
   EXPECT_SCREEN_EQ(video(), introScreen());
   EXPECT_TRUE(run.backend.idleScreens().empty()) << "the credits wait for no key";

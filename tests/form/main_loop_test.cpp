@@ -66,6 +66,13 @@ TEST(QuitQuestion, TheBoxAsksOverTheSaveBox) {
   expected.text(16, 29, "QUIT (", 0x0F).text(16, 35, "Y/N", 0x8F).text(16, 38, "): ", 0x0F);
   ASSERT_FALSE(run.backend.idleScreens().empty());
   EXPECT_SCREEN_EQ(run.backend.idleScreens().front(), expected);
+
+  // From its middle the box grows three columns a side per step: four steps of 40 units.
+  const auto asked = [](const platform::VideoMemory& s) {
+    return testing_support::textAt(s, 16, 29, 6) == "QUIT (";
+  };
+  EXPECT_EQ(testing_support::openingTime(run.backend.frames(), b.saveBox, asked),
+            4 * 40 * platform::kShortUnit);
 }
 
 TEST(QuitQuestion, OnlyYAndNInEitherCaseAnswerAndBothBoxesClose) {

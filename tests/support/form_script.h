@@ -3,9 +3,12 @@
 // as the editor first draws them.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/clock_time.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/input_event.h"
 #include "platform/video_memory.h"
 #include "support/headless_run.h"
@@ -28,6 +31,13 @@ void quitWithoutSaving(HeadlessRun& run);
 
 // The text of a screen at a row and column from 1.
 std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length);
+
+// How long a box took to open at its speed: from the first frame of its opening effect (the
+// one after the last frame whose cells are those of `before`) to the first frame for which
+// `shown` holds. Time{-1} when there is no such frame.
+platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
+                           const platform::VideoMemory& before,
+                           const std::function<bool(const platform::VideoMemory&)>& shown);
 
 // Paints the 21 input areas with their starting texts, light grey on blue.
 ScreenBuilder& paintEnteredFields(ScreenBuilder& screen);
