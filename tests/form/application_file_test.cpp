@@ -242,6 +242,12 @@ TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
   for (const auto& frame : run.backend.frames())
     shown = shown || testing_support::SameCells(frame.screen, expected);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(testing_support::ticksShown(run.backend.frames(),
+                                        [](const platform::VideoMemory& s) {
+                                          return textAt(s, 14, 25, 13) == "File Saved...";
+                                        }),
+            12)
+      << "the message stands for 12 ticks before the quit box opens";
 }
 
 TEST(SaveApplication, KeysTypedDuringThePauseAfterSavingDoNotAnswerTheQuitQuestion) {

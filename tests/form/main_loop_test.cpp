@@ -109,6 +109,12 @@ TEST(QuitQuestion, KeysTypedDuringTheClosingPauseAreDiscarded) {
   run.backend.atTick(100'003, {keys::character('q')});
   run.program.form.ConfirmQuit();
   EXPECT_GE(run.backend.elapsedTicks(), 100'012u) << "the pause lasted its 12 ticks";
+  EXPECT_EQ(testing_support::ticksShown(run.backend.frames(),
+                                        [](const platform::VideoMemory& s) {
+                                          return testing_support::textAt(s, 16, 41, 2) == "No";
+                                        }),
+            12)
+      << "the answer stands for 12 ticks before the boxes close";
   EXPECT_FALSE(run.program.pc.keyWaiting());
 }
 

@@ -37,23 +37,39 @@ std::string textAt(const platform::VideoMemory& screen, int row, int column, std
   return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
 }
 
+namespace {
+
+// The cells alone, characters and attributes; the cursor aside.
+bool SameCellsOnly(const platform::VideoMemory& a, const platform::VideoMemory& b) {
+  for (int r = 0; r < platform::VideoMemory::kRows; ++r)
+    for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+      if (a.character(r, c) != b.character(r, c) || a.attribute(r, c) != b.attribute(r, c))
+        return false;
+  return true;
+}
+
+}  // namespace
+
 platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
                            const platform::VideoMemory& before,
                            const std::function<bool(const platform::VideoMemory&)>& shown) {
-  const auto sameCells = [&before](const platform::VideoMemory& screen) {
-    for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-      for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
-        if (screen.character(r, c) != before.character(r, c) ||
-            screen.attribute(r, c) != before.attribute(r, c))
-          return false;
-    return true;
-  };
   std::size_t end = 0;
   while (end < frames.size() && !shown(frames[end].screen)) ++end;
   if (end == frames.size()) return platform::Time{-1};
   for (std::size_t i = end; i-- > 0;)
-    if (sameCells(frames[i].screen)) return frames[end].at - frames[i + 1].at;
+    if (SameCellsOnly(frames[i].screen, before)) return frames[end].at - frames[i + 1].at;
   return platform::Time{-1};
+}
+
+int ticksShown(const std::vector<platform::headless::Frame>& frames,
+               const std::function<bool(const platform::VideoMemory&)>& shown) {
+  const auto tickOf = [](platform::Time t) { return static_cast<int>(t / platform::kTick); };
+  std::size_t first = 0;
+  while (first < frames.size() && !shown(frames[first].screen)) ++first;
+  for (std::size_t next = first + 1; next < frames.size(); ++next)
+    if (!SameCellsOnly(frames[next].screen, frames[first].screen))
+      return tickOf(frames[next].at) - tickOf(frames[first].at);
+  return -1;
 }
 
 ScreenBuilder& paintEnteredFields(ScreenBuilder& screen) {

@@ -39,6 +39,11 @@ platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
                            const platform::VideoMemory& before,
                            const std::function<bool(const platform::VideoMemory&)>& shown);
 
+// How many clock ticks a screen stood still: from the first frame for which `shown` holds to
+// the next frame whose cells differ from it. -1 when there are no such frames.
+int ticksShown(const std::vector<platform::headless::Frame>& frames,
+               const std::function<bool(const platform::VideoMemory&)>& shown);
+
 // Paints the 21 input areas with their starting texts, light grey on blue.
 ScreenBuilder& paintEnteredFields(ScreenBuilder& screen);
 
