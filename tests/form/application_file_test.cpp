@@ -646,24 +646,39 @@ std::vector<std::string> failedSave(HeadlessRun& run, const std::string& message
   return failures;
 }
 
+// Both run in a child that ends with _exit, so each leaves the scope of its run first: the
+// scratch directory is removed before the child ends.
 void saveOnAFullDisk() {
-  HeadlessRun run;
-  const std::string existing = "an older application\r\n";
-  run.directory.write("John0123.APP", existing);
-  const rlimit limit{100, 100};  // bytes: less than the file needs
-  setrlimit(RLIMIT_FSIZE, &limit);
-  exitWith(failedSave(run, "Disk full", existing));
+  std::vector<std::string> failures;
+  {
+    HeadlessRun run;
+    const std::string existing = "an older application\r\n";
+    run.directory.write("John0123.APP", existing);
+    const rlimit limit{100, 100};  // bytes: less than the file needs
+    setrlimit(RLIMIT_FSIZE, &limit);
+    failures = failedSave(run, "Disk full", existing);
+  }
+  exitWith(failures);
 }
 
 void saveInAReadOnlyDirectory() {
-  HeadlessRun run;
-  using fs::perms;
-  fs::permissions(run.directory.path(), perms::owner_read | perms::owner_exec | perms::group_read |
-                                            perms::group_exec | perms::others_read |
-                                            perms::others_exec);
-  // Root writes where it likes: drop to an ordinary user first.
-  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) exitWith({"cannot drop root"});
-  exitWith(failedSave(run, "Permission denied", ""));
+  constexpr uid_t kNobody = 65534;
+  std::vector<std::string> failures;
+  {
+    HeadlessRun run;
+    using fs::perms;
+    // Root writes where it likes: the directory goes to an ordinary user, who then runs the
+    // save. As its owner, that user can still make it writable again to remove it.
+    if (geteuid() == 0 && chown(run.directory.path().c_str(), kNobody, kNobody) != 0)
+      exitWith({"cannot hand the directory over"});
+    fs::permissions(run.directory.path(), perms::owner_read | perms::owner_exec |
+                                              perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      exitWith({"cannot drop root"});
+    failures = failedSave(run, "Permission denied", "");
+  }
+  exitWith(failures);
 }
 
 TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
