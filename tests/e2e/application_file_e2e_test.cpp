@@ -21,10 +21,7 @@ TEST(ApplicationFileInATerminal, SavedFileHasItsBytesAndLoadsBackIntoTheForm) {
   options.directory = directory.path();
   PtySession session(options);
 
-  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
-  session.send("c");
-  ASSERT_TRUE(session.waitForTextAt(20, 39, "(C)ontinue")) << session.dump();
-  session.send("c");
+  ASSERT_TRUE(continueThroughBoxes(session)) << session.dump();
   ASSERT_TRUE(session.waitForTextAt(1, 25, "Tovaro Node Application Form")) << session.dump();
 
   // Name, age, birth date, voice phone; then save and stay.
@@ -59,10 +56,7 @@ TEST(ApplicationFileInATerminal, SavedFileHasItsBytesAndLoadsBackIntoTheForm) {
   session.send("n");
   ASSERT_TRUE(session.waitForTextAt(15, 28, "QUIT (Y/N): ")) << session.dump();
   session.send("y");
-  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
-  session.send("c");
-  ASSERT_TRUE(session.waitForTextAt(20, 39, "(C)ontinue")) << session.dump();
-  session.send("c");
+  ASSERT_TRUE(continueThroughBoxes(session)) << session.dump();
 
   const auto status = session.waitExit();
   ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);

@@ -345,6 +345,14 @@ bool PtySession::stopped() const {
   return close != nullptr && close[1] == ' ' && close[2] == 'T';
 }
 
+bool continueThroughBoxes(PtySession& session, int originRow, int originColumn) {
+  if (!session.waitForTextAt(originRow + 15, originColumn + 29, "(C)ontinue")) return false;
+  session.send("c");
+  if (!session.waitForTextAt(originRow + 20, originColumn + 39, "(C)ontinue")) return false;
+  session.send("c");
+  return true;
+}
+
 std::string describeStatus(std::optional<int> status) {
   if (!status) return "still running";
   if (WIFEXITED(*status)) return "exit code " + std::to_string(WEXITSTATUS(*status));

@@ -113,6 +113,11 @@ class PtySession {
   std::string transcript_;
 };
 
+// Answers the submission and the payment box with C, each once its "(C)ontinue" shows, as the
+// opening and the closing sequence both show them. The screen's top-left cell lies at the
+// 0-based origin of the terminal. False when a box did not come in time.
+bool continueThroughBoxes(PtySession& session, int originRow = 0, int originColumn = 0);
+
 // The wait status as words, for failure messages.
 std::string describeStatus(std::optional<int> status);
 

@@ -83,12 +83,8 @@ class TerminalSession : public ::testing::Test {
   // Through the opening to the form, continuing each box with C.
   static void reachForm(PtySession& session, Place place = {}) {
     waitForIntro(session, place);
-    ASSERT_TRUE(session.waitForTextAt(place.row(16), place.column(30), "(C)ontinue"))
+    ASSERT_TRUE(continueThroughBoxes(session, place.originRow, place.originColumn))
         << session.dump();
-    session.send("c");
-    ASSERT_TRUE(session.waitForTextAt(place.row(21), place.column(40), "(C)ontinue"))
-        << session.dump();
-    session.send("c");
     ASSERT_TRUE(
         session.waitForTextAt(place.row(2), place.column(26), "Tovaro Node Application Form"))
         << session.dump();
