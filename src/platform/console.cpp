@@ -31,18 +31,24 @@ void Console::locate(int row, int column, bool visible) {
 
 void Console::locate(int row, int column, bool visible, int startLine, int endLine) {
   locate(row, column);
-  pc_.setCursorShape(static_cast<std::uint8_t>(startLine & 0x1F), static_cast<std::uint8_t>(endLine & 0x1F));
+  pc_.setCursorShape(static_cast<std::uint8_t>(startLine & 0x1F),
+                     static_cast<std::uint8_t>(endLine & 0x1F));
   setCursorVisible(visible);
 }
 
 void Console::setCursorVisible(bool visible) {
   auto [start, end] = pc_.cursorShape();
-  start = visible ? static_cast<std::uint8_t>(start & ~0x20) : static_cast<std::uint8_t>(start | 0x20);
+  start =
+      visible ? static_cast<std::uint8_t>(start & ~0x20) : static_cast<std::uint8_t>(start | 0x20);
   pc_.setCursorShape(start, end);
 }
 
-int Console::row() const { return pc_.video().cursor.row + 1; }
-int Console::column() const { return pc_.video().cursor.column + 1; }
+int Console::row() const {
+  return pc_.video().cursor.row + 1;
+}
+int Console::column() const {
+  return pc_.video().cursor.column + 1;
+}
 
 void Console::print(std::string_view text) {
   Cursor& cursor = pc_.video().cursor;

@@ -43,14 +43,16 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 // ASCII stand-ins for codes 128-255: accents dropped, box drawing as + - |, shades as #.
 constexpr char kAsciiHigh[129] =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"  // 128-159
-    "aiounNao?--24!<>###|++++++|+++++"  // 160-191
-    "++++-++++++++=+++++++++++++#####"  // 192-223
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 128-159
+    "aiounNao?--24!<>###|++++++|+++++"   // 160-191
+    "++++-++++++++=+++++++++++++#####"   // 192-223
     "aBGpSsmtPOOd8pe^=+><()/=o..Vn2# ";  // 224-255
 
 }  // namespace
 
-char32_t toUnicode(std::uint8_t code) { return kGlyphs[code]; }
+char32_t toUnicode(std::uint8_t code) {
+  return kGlyphs[code];
+}
 
 std::string toUtf8(std::uint8_t code) {
   const char32_t cp = kGlyphs[code];
@@ -72,17 +74,28 @@ char toAscii(std::uint8_t code) {
   if (code >= 32 && code < 127) return static_cast<char>(code);
   if (code < 32 || code == 127) {
     switch (code) {
-      case 0: return ' ';
-      case 7: return '*';
-      case 16: return '>';
-      case 17: return '<';
-      case 24: return '^';
-      case 25: return 'v';
-      case 26: return '>';
-      case 27: return '<';
-      case 30: return '^';
-      case 31: return 'v';
-      default: return code == 127 ? '^' : 'o';
+      case 0:
+        return ' ';
+      case 7:
+        return '*';
+      case 16:
+        return '>';
+      case 17:
+        return '<';
+      case 24:
+        return '^';
+      case 25:
+        return 'v';
+      case 26:
+        return '>';
+      case 27:
+        return '<';
+      case 30:
+        return '^';
+      case 31:
+        return 'v';
+      default:
+        return code == 127 ? '^' : 'o';
     }
   }
   return kAsciiHigh[code - 128];

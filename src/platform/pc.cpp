@@ -45,7 +45,9 @@ void Pc::teletype(std::uint8_t character) {
   if (character == 7) backend_.beep();
 }
 
-void Pc::present() { backend_.present(video_); }
+void Pc::present() {
+  backend_.present(video_);
+}
 
 void Pc::accept(const InputEvents& events) {
   for (const InputEvent& event : events) {

@@ -29,13 +29,20 @@ std::uint8_t digitRowScan(char c) {
 
 std::uint8_t scanCodeOf(std::uint8_t ch) {
   switch (ch) {
-    case 8: return 0x0E;
-    case 9: return 0x0F;
-    case 13: return 0x1C;
-    case 27: return 0x01;
-    case 32: return 0x39;
-    case 127: return 0x0E;
-    default: break;
+    case 8:
+      return 0x0E;
+    case 9:
+      return 0x0F;
+    case 13:
+      return 0x1C;
+    case 27:
+      return 0x01;
+    case 32:
+      return 0x39;
+    case 127:
+      return 0x0E;
+    default:
+      break;
   }
   if (ch >= 1 && ch <= 26) return letterScan(static_cast<char>('a' + ch - 1));  // Ctrl letters
   if (ch < 128 && std::isalpha(ch)) return letterScan(static_cast<char>(std::tolower(ch)));
@@ -45,27 +52,49 @@ std::uint8_t scanCodeOf(std::uint8_t ch) {
     if (auto at = kShiftedDigits.find(static_cast<char>(ch)); at != std::string_view::npos)
       return 2 + at;
     switch (ch) {
-      case '[': case '{': return 0x1A;
-      case ']': case '}': return 0x1B;
-      case ';': case ':': return 0x27;
-      case '\'': case '"': return 0x28;
-      case '`': case '~': return 0x29;
-      case '\\': case '|': return 0x2B;
-      case ',': case '<': return 0x33;
-      case '.': case '>': return 0x34;
-      case '/': case '?': return 0x35;
-      default: break;
+      case '[':
+      case '{':
+        return 0x1A;
+      case ']':
+      case '}':
+        return 0x1B;
+      case ';':
+      case ':':
+        return 0x27;
+      case '\'':
+      case '"':
+        return 0x28;
+      case '`':
+      case '~':
+        return 0x29;
+      case '\\':
+      case '|':
+        return 0x2B;
+      case ',':
+      case '<':
+        return 0x33;
+      case '.':
+      case '>':
+        return 0x34;
+      case '/':
+      case '?':
+        return 0x35;
+      default:
+        break;
     }
   }
   return 0;
 }
 
-KeyPress character(std::uint8_t ch) { return KeyPress{ch, scanCodeOf(ch)}; }
+KeyPress character(std::uint8_t ch) {
+  return KeyPress{ch, scanCodeOf(ch)};
+}
 
 KeyPress alt(char key) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
   if (auto scan = letterScan(lower)) return extended(scan);
-  if (auto scan = digitRowScan(lower)) return extended(static_cast<std::uint8_t>(scan - 2 + kScanAlt1));
+  if (auto scan = digitRowScan(lower))
+    return extended(static_cast<std::uint8_t>(scan - 2 + kScanAlt1));
   return KeyPress{};
 }
 

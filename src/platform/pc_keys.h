@@ -30,8 +30,12 @@ enum Scan : std::uint8_t {
   kScanF12 = 134,
 };
 
-constexpr KeyPress extended(std::uint8_t scan) { return KeyPress{0, scan}; }
-constexpr KeyPress functionKey(int n) { return extended(static_cast<std::uint8_t>(kScanF1 + n - 1)); }
+constexpr KeyPress extended(std::uint8_t scan) {
+  return KeyPress{0, scan};
+}
+constexpr KeyPress functionKey(int n) {
+  return extended(static_cast<std::uint8_t>(kScanF1 + n - 1));
+}
 constexpr KeyPress ctrlFunctionKey(int n) {
   return extended(static_cast<std::uint8_t>(kScanCtrlF1 + n - 1));
 }

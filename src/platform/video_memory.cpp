@@ -31,7 +31,8 @@ std::uint8_t VideoMemory::attribute(int row, int column) const {
 
 void VideoMemory::setCell(int row, int column, std::uint8_t ch, std::uint8_t attr) {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
-  const std::size_t at = static_cast<std::size_t>(row) * kRowBytes + static_cast<std::size_t>(column) * 2;
+  const std::size_t at =
+      static_cast<std::size_t>(row) * kRowBytes + static_cast<std::size_t>(column) * 2;
   memory_[at] = ch;
   memory_[at + 1] = attr;
 }

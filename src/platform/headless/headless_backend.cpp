@@ -14,9 +14,13 @@ InputEvents asEvents(const std::vector<KeyPress>& keys) {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(options) {}
 
-void HeadlessBackend::type(const std::vector<KeyPress>& keys) { step(asEvents(keys)); }
+void HeadlessBackend::type(const std::vector<KeyPress>& keys) {
+  step(asEvents(keys));
+}
 
-void HeadlessBackend::type(std::string_view text) { type(keys::typed(text)); }
+void HeadlessBackend::type(std::string_view text) {
+  type(keys::typed(text));
+}
 
 void HeadlessBackend::typeBytes(std::string_view bytes) {
   InputEvents events = decoder_.feed(bytes, now_);
@@ -27,7 +31,9 @@ void HeadlessBackend::typeBytes(std::string_view bytes) {
   step(std::move(events));
 }
 
-void HeadlessBackend::mouse(const MouseReport& report) { step(InputEvents{report}); }
+void HeadlessBackend::mouse(const MouseReport& report) {
+  step(InputEvents{report});
+}
 
 void HeadlessBackend::step(InputEvents events) {
   if (!events.empty()) steps_.push_back(std::move(events));
