@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "opening_screens.h"
+#include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
-#include "platform/screen_text.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"

@@ -1,7 +1,7 @@
 #include "support/form_script.h"
 
+#include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
-#include "platform/screen_text.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
 
 namespace testing_support {
 namespace {

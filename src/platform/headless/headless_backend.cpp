@@ -1,7 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
-#include "platform/screen_text.h"
 
 namespace platform::headless {
 namespace {
