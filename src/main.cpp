@@ -1,12 +1,17 @@
-// Builds the terminal backend and the program on it, runs the program and returns its exit
-// code. The terminal is always given back before anything is written to standard error.
+// Reads the command line, builds the terminal backend and the program on it, runs the
+// program and returns its exit code. The terminal is always given back before anything is
+// written to standard error; a refused command line never touches it.
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 
+#include "cli/command_line.h"
 #include "form/program.h"
 #include "platform/backend.h"
 #include "platform/terminal/signal_guard.h"
@@ -19,9 +24,40 @@ int reportFailure(const char* what, const char* why) {
   return 1;
 }
 
+int refuse(const std::string& problem) {
+  std::fprintf(stderr, "nodeapp: %s\nTry 'nodeapp --help' for more information.\n",
+               problem.c_str());
+  return 2;
+}
+
+// Help and version go to standard output; a failed write is a failure (as with a full disk).
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    return reportFailure("cannot write to standard output", std::strerror(errno));
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const cli::CommandLine line = cli::ParseCommandLine({argv + 1, argv + argc});
+  switch (line.action) {
+    case cli::CommandLine::Action::Help:
+      return print(cli::UsageText());
+    case cli::CommandLine::Action::Version:
+      return print(cli::VersionText());
+    case cli::CommandLine::Action::Refuse:
+      return refuse(line.problem);
+    case cli::CommandLine::Action::Run:
+      break;
+  }
+  if (!line.directory.empty()) {
+    if (const auto problem = cli::DirectoryProblem(line.directory)) {
+      std::fprintf(stderr, "nodeapp: %s\n", problem->c_str());
+      return 2;
+    }
+  }
+
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs(
         "nodeapp: needs an interactive terminal (standard input and output must be a "
@@ -38,7 +74,7 @@ int main() {
   }
 
   try {
-    form::Program program(*backend);
+    form::Program program(*backend, line.directory);
     const int code = program.run();
     backend->leave();
     return code;

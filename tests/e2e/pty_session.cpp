@@ -134,7 +134,10 @@ PtySession::PtySession(const SessionOptions& options)
   envp.push_back(nullptr);
   const std::string directory = options.directory.string();
   char program[] = NODEAPP_BINARY;
-  char* argv[] = {program, nullptr};
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv{program};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   int jobPipe[2] = {-1, -1};
   if (options.asJob && ::pipe(jobPipe) != 0)
@@ -150,7 +153,7 @@ PtySession::PtySession(const SessionOptions& options)
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
     if (options.asJob) runAsJob(jobPipe[1]);  // returns in the job only
-    ::execve(program, argv, envp.data());
+    ::execve(program, argv.data(), envp.data());
     ::_exit(127);
   }
   program_ = pid_;

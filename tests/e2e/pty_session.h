@@ -28,7 +28,8 @@ inline constexpr std::chrono::milliseconds kPatience = 20s;
 struct SessionOptions {
   int rows = 25;
   int columns = 80;
-  std::filesystem::path directory;  // the program's working directory
+  std::filesystem::path directory;     // the program's working directory
+  std::vector<std::string> arguments;  // after the program's name
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
   // Run the program as a shell runs a job: in a process group of its own, the terminal's
   // foreground group, under a parent that waits for it. Only then can SIGTSTP stop it (the
