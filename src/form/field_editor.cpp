@@ -1,37 +1,70 @@
 #include "form/field_editor.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/pc_keys.h"
 
 namespace form {
 namespace {
 
-// Key codes of the editor's key table. Ordinary characters and scan codes share one range, so
-// an extended key whose scan code equals an ordinary command code acts as that command.
-enum KeyCode : int {
-  kCtrlD = 4,
-  kCtrlE = 5,
-  kBackspace = 8,
-  kEnter = 13,
-  kCtrlS = 19,
-  kCtrlX = 24,
-  kF1 = 59,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kDel = 83,
-  kCtrlF5 = 98,
-  kCtrlF8 = 101,
-  kCtrlF10 = 103,
-  kCtrlBackspace = 127,
+// What a key does in the editor.
+enum class Command {
+  kRight,
+  kLeft,
+  kEnd,
+  kHome,
+  kNextField,
+  kLastField,
+  kPreviousField,
+  kFirstField,
+  kDelete,
+  kEraseField,
+  kClearAll,
+  kToggleInsert,
+  kHelp,
+  kSave,
+  kLoad,
 };
+
+// The editor's key table. A key's code is its character, or for an extended key its scan
+// code: the two share one range, so an extended key whose scan code equals a command
+// character acts as that command.
+struct Binding {
+  int code;
+  Command command;
+};
+constexpr Binding kBindings[] = {
+    {platform::keys::kScanRight, Command::kRight},
+    {platform::keys::controlCode('D'), Command::kRight},
+    {platform::keys::kScanLeft, Command::kLeft},
+    {platform::keys::controlCode('S'), Command::kLeft},
+    {platform::keys::kScanEnd, Command::kEnd},
+    {platform::keys::kScanHome, Command::kHome},
+    {platform::keys::kScanDown, Command::kNextField},
+    {platform::keys::controlCode('X'), Command::kNextField},
+    {platform::keys::kCharEnter, Command::kNextField},
+    {platform::keys::kScanPgDn, Command::kLastField},
+    {platform::keys::kScanUp, Command::kPreviousField},
+    {platform::keys::controlCode('E'), Command::kPreviousField},
+    {platform::keys::kScanPgUp, Command::kFirstField},
+    {platform::keys::kScanDel, Command::kDelete},
+    {platform::keys::kCharCtrlBackspace, Command::kEraseField},
+    {platform::keys::kCtrlF8.scanCode, Command::kClearAll},
+    {platform::keys::kScanIns, Command::kToggleInsert},
+    {platform::keys::kF1.scanCode, Command::kHelp},
+    {platform::keys::kCtrlF10.scanCode, Command::kSave},
+    {platform::keys::kCtrlF5.scanCode, Command::kLoad},
+};
+
+std::optional<Command> CommandOf(int code) {
+  for (const Binding& binding : kBindings) {
+    if (binding.code == code) return binding.command;
+  }
+  return std::nullopt;
+}
 
 // Cursor shapes, as first and last scan line of the cell.
 constexpr int kUnderlineStart = 6;
@@ -132,7 +165,7 @@ class EditRun {
       return false;
     }
     if (code == 0) code = static_cast<unsigned char>(key.back());
-    return Command(code, loadRequested, clearRequested);
+    return DoCommand(code, loadRequested, clearRequested);
   }
 
   void Type(char ch) {
@@ -151,68 +184,63 @@ class EditRun {
     MoveRight();
   }
 
-  // The key table, in the order its rows are tried.
-  bool Command(int code, bool& loadRequested, bool& clearRequested) {
-    if (code == kBackspace && cursorColumn_ != FirstCell()) {
+  // Backspace first blanks the character before the cursor, then goes on as Del there.
+  bool DoCommand(int code, bool& loadRequested, bool& clearRequested) {
+    if (code == platform::keys::kCharBackspace && cursorColumn_ != FirstCell()) {
       Backspace();
-      code = kDel;  // goes on as Del at the new cursor cell
+      code = platform::keys::kScanDel;
     }
-    switch (code) {
-      case kRight:
-      case kCtrlD:
+    const auto command = CommandOf(code);
+    if (!command) return false;
+    switch (*command) {
+      case Command::kRight:
         MoveRight();
         break;
-      case kLeft:
-      case kCtrlS:
+      case Command::kLeft:
         MoveLeft();
         break;
-      case kEnd:
+      case Command::kEnd:
         End();
         break;
-      case kHome:
+      case Command::kHome:
         Home();
         break;
-      case kDown:
-      case kCtrlX:
-      case kEnter:
+      case Command::kNextField:
         GoToField(currentField_ == fieldCount_ ? 1 : currentField_ + 1);
         break;
-      case kPgDn:
+      case Command::kLastField:
         GoToField(fieldCount_);
         break;
-      case kUp:
-      case kCtrlE:
+      case Command::kPreviousField:
         GoToField(currentField_ == 1 ? fieldCount_ : currentField_ - 1);
         break;
-      case kPgUp:
+      case Command::kFirstField:
         GoToField(1);
         break;
-      case kDel:
+      case Command::kDelete:
         Delete();
         break;
-      case kCtrlBackspace:
+      case Command::kEraseField:
         Current().value.assign(static_cast<std::size_t>(Current().length), ' ');
         cursorColumn_ = FirstCell();
         WriteValue();
         break;
-      case kCtrlF8:
+      case Command::kClearAll:
         clearRequested = true;
         return true;
-      case kIns:
+      case Command::kToggleInsert:
         insertMode_ = !insertMode_;
         console_.locate(Current().row, cursorColumn_, true,
                         insertMode_ ? kBlockStart : kUnderlineStart, kShapeEnd);
         break;
-      case kF1:
+      case Command::kHelp:
         ShowHelp();
         break;
-      case kCtrlF10:
+      case Command::kSave:
         return true;
-      case kCtrlF5:
+      case Command::kLoad:
         loadRequested = true;
         return true;
-      default:
-        break;
     }
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "lib/file_picker.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 
 namespace lib {
 namespace {
@@ -18,12 +19,13 @@ constexpr int kFirstColumn = 14;
 constexpr int kColumnStep = 14;
 constexpr std::size_t kTitleLimit = 50;
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kUp = -72;
-constexpr int kLeft = -75;
-constexpr int kRight = -77;
-constexpr int kDown = -80;
+// Keys as WaitKey gives them: a character, or the negated scan code of an extended key.
+constexpr int kEnter = platform::keys::kCharEnter;
+constexpr int kEsc = platform::keys::kCharEsc;
+constexpr int kUp = -platform::keys::kScanUp;
+constexpr int kLeft = -platform::keys::kScanLeft;
+constexpr int kRight = -platform::keys::kScanRight;
+constexpr int kDown = -platform::keys::kScanDown;
 
 }  // namespace
 

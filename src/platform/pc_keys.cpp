@@ -29,18 +29,17 @@ std::uint8_t digitRowScan(char c) {
 
 std::uint8_t scanCodeOf(std::uint8_t ch) {
   switch (ch) {
-    case 8:
-      return 0x0E;
-    case 9:
-      return 0x0F;
-    case 13:
-      return 0x1C;
-    case 27:
-      return 0x01;
-    case 32:
-      return 0x39;
-    case 127:
-      return 0x0E;
+    case kCharBackspace:
+    case kCharCtrlBackspace:
+      return kScanBackspace;
+    case kCharTab:
+      return kScanTab;
+    case kCharEnter:
+      return kScanEnter;
+    case kCharEsc:
+      return kScanEsc;
+    case ' ':
+      return kScanSpace;
     default:
       break;
   }
@@ -54,10 +53,10 @@ std::uint8_t scanCodeOf(std::uint8_t ch) {
     switch (ch) {
       case '[':
       case '{':
-        return 0x1A;
+        return kScanBracketLeft;
       case ']':
       case '}':
-        return 0x1B;
+        return kScanBracketRight;
       case ';':
       case ':':
         return 0x27;
@@ -69,7 +68,7 @@ std::uint8_t scanCodeOf(std::uint8_t ch) {
         return 0x29;
       case '\\':
       case '|':
-        return 0x2B;
+        return kScanBackslash;
       case ',':
       case '<':
         return 0x33;

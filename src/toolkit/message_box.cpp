@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 
 namespace toolkit {
 namespace {
@@ -134,7 +135,7 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
       }
     }
     if (pc.keyWaiting()) {
-      if (pc.readKey().character == 13) break;
+      if (pc.readKey().character == platform::keys::kCharEnter) break;
       continue;
     }
     pc.waitForInput();

@@ -195,7 +195,7 @@ Token decodeCsi(std::string_view parameterBytes, std::string_view intermediates,
     case 'u':
       return codePointToken(p, p.get(0), p.get(0, 1), p.get(1), length);
     case 'Z':
-      return keyToken(keys::extended(15), length);  // Shift Tab
+      return keyToken(keys::kShiftTab, length);
     case 'a':
     case 'b':
     case 'c':

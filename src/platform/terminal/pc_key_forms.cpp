@@ -13,29 +13,36 @@ struct Forms {
   std::uint8_t plain, shift, ctrl, alt;  // scan codes of the extended key
 };
 
-// Indexed by NamedKey.
-constexpr std::array<Forms, 22> kForms = {{
-    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151},  // Home
-    {72, 72, 141, 152},  // Up
-    {73, 73, 132, 153},  // PgUp
-    {75, 75, 115, 155},  // Left
-    {77, 77, 116, 157},  // Right
-    {79, 79, 117, 159},  // End
-    {80, 80, 145, 160},  // Down
-    {81, 81, 118, 161},  // PgDn
-    {82, 82, 146, 162},  // Ins
-    {83, 83, 147, 163},  // Del
-}};
+constexpr Forms functionKeyForms(int n) {  // F1-F10
+  const auto at = [n](std::uint8_t first) { return static_cast<std::uint8_t>(first + n - 1); };
+  return {at(keys::kScanF1), at(keys::kScanShiftF1), at(keys::kScanCtrlF1), at(keys::kScanAltF1)};
+}
 
-constexpr std::uint8_t kScanEnter = 0x1C;
-constexpr std::uint8_t kScanShiftTab = 15;
-constexpr std::uint8_t kScanCtrlTab = 148;
-constexpr std::uint8_t kScanAltTab = 165;
-constexpr std::uint8_t kScanAltBackspace = 14;
-constexpr std::uint8_t kScanCtrl2 = 3;  // Ctrl 2 (Ctrl @): the PC's extended key 0;3
+// Indexed by NamedKey. The cursor and editing keys have no Shift form of their own.
+constexpr std::array<Forms, 22> kForms = {{
+    functionKeyForms(1),
+    functionKeyForms(2),
+    functionKeyForms(3),
+    functionKeyForms(4),
+    functionKeyForms(5),
+    functionKeyForms(6),
+    functionKeyForms(7),
+    functionKeyForms(8),
+    functionKeyForms(9),
+    functionKeyForms(10),
+    {keys::kScanF11, keys::kScanShiftF11, keys::kScanCtrlF11, keys::kScanAltF11},
+    {keys::kScanF12, keys::kScanShiftF12, keys::kScanCtrlF12, keys::kScanAltF12},
+    {keys::kScanHome, keys::kScanHome, keys::kScanCtrlHome, keys::kScanAltHome},
+    {keys::kScanUp, keys::kScanUp, keys::kScanCtrlUp, keys::kScanAltUp},
+    {keys::kScanPgUp, keys::kScanPgUp, keys::kScanCtrlPgUp, keys::kScanAltPgUp},
+    {keys::kScanLeft, keys::kScanLeft, keys::kScanCtrlLeft, keys::kScanAltLeft},
+    {keys::kScanRight, keys::kScanRight, keys::kScanCtrlRight, keys::kScanAltRight},
+    {keys::kScanEnd, keys::kScanEnd, keys::kScanCtrlEnd, keys::kScanAltEnd},
+    {keys::kScanDown, keys::kScanDown, keys::kScanCtrlDown, keys::kScanAltDown},
+    {keys::kScanPgDn, keys::kScanPgDn, keys::kScanCtrlPgDn, keys::kScanAltPgDn},
+    {keys::kScanIns, keys::kScanIns, keys::kScanCtrlIns, keys::kScanAltIns},
+    {keys::kScanDel, keys::kScanDel, keys::kScanCtrlDel, keys::kScanAltDel},
+}};
 
 bool isAsciiLetter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -81,7 +88,7 @@ std::optional<NamedKey> namedKeyOf(KeyPress key) {
 KeyPress controlByteKey(std::uint8_t byte) {
   switch (byte) {
     case 0:
-      return keys::extended(kScanCtrl2);
+      return keys::extended(keys::kScanCtrl2);
     case 8:
       return keys::kCtrlBackspace;  // the terminal's erase byte is 7F; 08 is Ctrl Backspace
     case 9:
@@ -92,13 +99,13 @@ KeyPress controlByteKey(std::uint8_t byte) {
     case 27:
       return keys::kEsc;
     case 28:
-      return KeyPress{28, 0x2B};  // Ctrl Backslash
+      return KeyPress{28, keys::kScanBackslash};  // Ctrl Backslash
     case 29:
-      return KeyPress{29, 0x1B};  // Ctrl ]
+      return KeyPress{29, keys::kScanBracketRight};  // Ctrl ]
     case 30:
-      return KeyPress{30, 0x07};  // Ctrl 6
+      return KeyPress{30, keys::kScanCtrl6};  // Ctrl 6
     case 31:
-      return KeyPress{31, 0x0C};  // Ctrl -
+      return KeyPress{31, keys::kScanMinus};  // Ctrl -
     default:
       break;
   }
@@ -126,10 +133,10 @@ std::optional<KeyPress> ctrlKeyOf(char32_t c) {
   switch (c) {
     case '2':
     case '@':
-      return keys::extended(kScanCtrl2);
+      return keys::extended(keys::kScanCtrl2);
     case '[':
     case '{':
-      return KeyPress{27, 0x1A};
+      return KeyPress{keys::kCharEsc, keys::kScanBracketLeft};
     case '\\':
     case '|':
       return controlByteKey(28);
@@ -154,17 +161,17 @@ std::optional<KeyPress> codePointKey(char32_t cp, char32_t shifted, Modifiers mo
     case 27:
       return keys::kEsc;
     case 13:
-      if (mods.alt) return keys::extended(kScanEnter);
-      if (mods.ctrl) return KeyPress{10, kScanEnter};
+      if (mods.alt) return keys::extended(keys::kScanEnter);
+      if (mods.ctrl) return KeyPress{10, keys::kScanEnter};
       return keys::kEnter;
     case 9:
-      if (mods.alt) return keys::extended(kScanAltTab);
-      if (mods.ctrl) return keys::extended(kScanCtrlTab);
-      if (mods.shift) return keys::extended(kScanShiftTab);
+      if (mods.alt) return keys::extended(keys::kScanAltTab);
+      if (mods.ctrl) return keys::extended(keys::kScanCtrlTab);
+      if (mods.shift) return keys::kShiftTab;
       return keys::kTab;
     case 8:  // the Backspace key, whichever byte the terminal names it by
     case 127:
-      if (mods.alt) return keys::extended(kScanAltBackspace);
+      if (mods.alt) return keys::extended(keys::kScanBackspace);
       if (mods.ctrl) return keys::kCtrlBackspace;
       return keys::kBackspace;
     default:
