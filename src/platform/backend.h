@@ -8,7 +8,7 @@
 
 #include "platform/clock_time.h"
 #include "platform/input_event.h"
-#include "platform/video_memory.h"
+#include "platform/screen_page.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ class Backend {
   virtual ~Backend() = default;
 
   // Shows the screen as it stands now. A terminal sends only what changed since last time.
-  virtual void present(const VideoMemory& screen) = 0;
+  virtual void present(const ScreenPage& screen) = 0;
 
   // Blocks until input arrives or `deadline` passes (no deadline: until input arrives) and
   // hands back what came, possibly nothing. A deadline at or before now() only collects input

@@ -46,7 +46,7 @@ void Pc::teletype(std::uint8_t character) {
 }
 
 void Pc::present() {
-  backend_.present(video_);
+  backend_.present(ScreenPage(video_));
 }
 
 void Pc::accept(const InputEvents& events) {

@@ -140,7 +140,7 @@ bool fileSavedShown(const HeadlessRun& run) {
 }
 
 // The error box's message line (the box at row 9: its message on row 11 from column 20).
-std::string errorMessage(const platform::VideoMemory& screen, std::size_t length) {
+std::string errorMessage(const platform::ScreenPage& screen, std::size_t length) {
   return textAt(screen, 11, 20, length);
 }
 
@@ -230,9 +230,7 @@ TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
   expected.text(12, 25, "SAVE (", 0x0F).text(12, 31, "Y/N", 0x8F).text(12, 34, "): ", 0x0F);
   EXPECT_SCREEN_EQ(waits[4], expected);
   // From its middle the box grows three columns a side per step: four steps of 40 units.
-  const auto asked = [](const platform::VideoMemory& s) {
-    return textAt(s, 12, 25, 6) == "SAVE (";
-  };
+  const auto asked = [](const platform::ScreenPage& s) { return textAt(s, 12, 25, 6) == "SAVE ("; };
   EXPECT_EQ(testing_support::openingTime(run.backend.frames(), waits[3], asked),
             4 * 40 * platform::kShortUnit);
 
@@ -243,7 +241,7 @@ TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
     shown = shown || testing_support::SameCells(frame.screen, expected);
   EXPECT_TRUE(shown);
   EXPECT_EQ(testing_support::ticksShown(run.backend.frames(),
-                                        [](const platform::VideoMemory& s) {
+                                        [](const platform::ScreenPage& s) {
                                           return textAt(s, 14, 25, 13) == "File Saved...";
                                         }),
             12)

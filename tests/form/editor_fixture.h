@@ -50,7 +50,7 @@ class EditorBench {
   }
 
   // The screen while the editor waited for the finishing key.
-  const platform::VideoMemory& lastWait() const { return backend.idleScreens().back(); }
+  const platform::ScreenPage& lastWait() const { return backend.idleScreens().back(); }
 
   // Where the cursor waited for the finishing key: field number and position in the field
   // (0 when it stood in no field).

@@ -27,9 +27,9 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
 
   const auto& waits = bench.backend.idleScreens();
   ASSERT_EQ(waits.size(), 4u);
-  const platform::VideoMemory& before = waits[1];
-  const platform::VideoMemory& help = waits[2];
-  const platform::VideoMemory& after = waits[3];
+  const platform::ScreenPage& before = waits[1];
+  const platform::ScreenPage& help = waits[2];
+  const platform::ScreenPage& after = waits[3];
 
   ScreenBuilder expected(before);
   expected.fill(3, 20, 18, 59, ' ', 0x0E).frame(3, 20, 18, 59, 1, 0x0E);
@@ -52,7 +52,7 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
   // At the default speed of 20 units a step, eight steps take the box from its middle row,
   // row 10, down to row 18.
   EXPECT_EQ(testing_support::openingTime(bench.backend.frames(), before,
-                                         [](const platform::VideoMemory& s) {
+                                         [](const platform::ScreenPage& s) {
                                            return testing_support::textAt(s, 18, 35, 10) ==
                                                   "(C)ontinue";
                                          }),

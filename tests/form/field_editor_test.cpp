@@ -287,8 +287,8 @@ TEST(FieldEditorScreen, RandomKeysNeverWriteOutsideTheFields) {
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE(run);
     EditorBench bench;
-    for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-      for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+    for (int r = 0; r < platform::ScreenPage::kRows; ++r)
+      for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
         bench.pc.video().setCell(r, c, '.', 0x07);
     Keys script;
     for (int i = 0; i < 400; ++i) script.push_back(pool[pick(random)]);
@@ -296,7 +296,7 @@ TEST(FieldEditorScreen, RandomKeysNeverWriteOutsideTheFields) {
     bench.edit(script);
 
     const ScreenBuilder outside(0x07, '.');
-    platform::VideoMemory actual = bench.pc.video();
+    platform::ScreenPage actual = bench.pc.video();
     for (const form::Field& f : bench.table) {
       EXPECT_LE(f.value.size(), static_cast<std::size_t>(f.length));
       for (int p = 0; p < f.length; ++p) {

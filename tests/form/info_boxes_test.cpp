@@ -18,14 +18,14 @@ namespace {
 
 using platform::KeyPress;
 using platform::kTick;
-using platform::VideoMemory;
+using platform::ScreenPage;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
 namespace contact = form::contact;
 using namespace opening_screens;
 namespace keys = platform::keys;
 
-bool shows(const VideoMemory& screen, int row, int column, std::string_view text) {
+bool shows(const ScreenPage& screen, int row, int column, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (screen.character(row - 1, column - 1 + static_cast<int>(i)) !=
         static_cast<std::uint8_t>(text[i]))
@@ -53,7 +53,7 @@ struct Span {
   const platform::headless::Frame* next = nullptr;
 };
 Span spanWhere(const std::vector<platform::headless::Frame>& frames,
-               const std::function<bool(const VideoMemory&)>& pred) {
+               const std::function<bool(const ScreenPage&)>& pred) {
   Span span;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (!pred(frames[i].screen)) continue;
@@ -75,7 +75,7 @@ class InfoBoxes : public ::testing::Test {
   }
   platform::Console& console() { return run.program.console; }
   form::Form& form() { return run.program.form; }
-  const VideoMemory& video() { return run.program.pc.video(); }
+  const platform::VideoMemory& video() { return run.program.pc.video(); }
   std::vector<platform::headless::Frame> frames() { return distinctFrames(run.backend.frames()); }
 
   HeadlessRun run;
@@ -123,7 +123,7 @@ TEST_F(InfoBoxes, SubmissionBoxOverTheIntroWaitsEighteenTicksBeforeContinue) {
 
   const auto seen = frames();
   const Span filled = spanWhere(
-      seen, [](const VideoMemory& s) { return shows(s, 14, 27, contact::kOtherNetworkNode); });
+      seen, [](const ScreenPage& s) { return shows(s, 14, 27, contact::kOtherNetworkNode); });
   ASSERT_TRUE(filled.first && filled.next);
   EXPECT_FALSE(shows(filled.first->screen, 16, 30, "(C)ontinue"));
   EXPECT_TRUE(shows(filled.next->screen, 16, 30, "(C)ontinue"));
@@ -143,7 +143,7 @@ TEST_F(InfoBoxes, PaymentBoxOverBothAndClosingThemRestoresTheIntro) {
 
   const auto seen = frames();
   const Span filled = spanWhere(
-      seen, [](const VideoMemory& s) { return shows(s, 19, 38, contact::kCountryAndPostalCode); });
+      seen, [](const ScreenPage& s) { return shows(s, 19, 38, contact::kCountryAndPostalCode); });
   ASSERT_TRUE(filled.first && filled.next);
   EXPECT_TRUE(shows(filled.next->screen, 21, 40, "(C)ontinue"));
   EXPECT_EQ(tickOf(filled.next->at) - tickOf(filled.first->at), 18u);
@@ -161,7 +161,7 @@ TEST_F(InfoBoxes, CreditsStayFiftyFourTicksAndCloseThemselves) {
 
   const auto seen = frames();
   const Span shown = spanWhere(
-      seen, [](const VideoMemory& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); });
+      seen, [](const ScreenPage& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); });
   ASSERT_TRUE(shown.first && shown.next);
   EXPECT_SCREEN_EQ(shown.first->screen, withCreditsBox(introScreen()));
   EXPECT_EQ(tickOf(shown.next->at) - tickOf(shown.first->at), 54u);
@@ -169,7 +169,7 @@ TEST_F(InfoBoxes, CreditsStayFiftyFourTicksAndCloseThemselves) {
   // column 64: nine steps of 60 units.
   EXPECT_EQ(testing_support::openingTime(
                 run.backend.frames(), introScreen(),
-                [](const VideoMemory& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); }),
+                [](const ScreenPage& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); }),
             9 * 60 * platform::kShortUnit);
 
   EXPECT_SCREEN_EQ(video(), introScreen());

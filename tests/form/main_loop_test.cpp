@@ -49,8 +49,8 @@ struct QuitBench {
   }
 
   HeadlessRun run;
-  platform::VideoMemory under;
-  platform::VideoMemory saveBox;
+  platform::ScreenPage under;
+  platform::ScreenPage saveBox;
 };
 
 TEST(QuitQuestion, TheBoxAsksOverTheSaveBox) {
@@ -68,7 +68,7 @@ TEST(QuitQuestion, TheBoxAsksOverTheSaveBox) {
   EXPECT_SCREEN_EQ(run.backend.idleScreens().front(), expected);
 
   // From its middle the box grows three columns a side per step: four steps of 40 units.
-  const auto asked = [](const platform::VideoMemory& s) {
+  const auto asked = [](const platform::ScreenPage& s) {
     return testing_support::textAt(s, 16, 29, 6) == "QUIT (";
   };
   EXPECT_EQ(testing_support::openingTime(run.backend.frames(), b.saveBox, asked),
@@ -110,7 +110,7 @@ TEST(QuitQuestion, KeysTypedDuringTheClosingPauseAreDiscarded) {
   run.program.form.ConfirmQuit();
   EXPECT_GE(run.backend.elapsedTicks(), 100'012u) << "the pause lasted its 12 ticks";
   EXPECT_EQ(testing_support::ticksShown(run.backend.frames(),
-                                        [](const platform::VideoMemory& s) {
+                                        [](const platform::ScreenPage& s) {
                                           return testing_support::textAt(s, 16, 41, 2) == "No";
                                         }),
             12)
@@ -136,8 +136,8 @@ TEST(MainLoop, NoToSavingAndToQuittingReturnsToTheEditorWithTheTrimmedValues) {
 
   const auto& waits = run.backend.idleScreens();
   ASSERT_GE(waits.size(), kFirstEditorWait + 4);
-  const platform::VideoMemory& first = waits[kFirstEditorWait];
-  const platform::VideoMemory& again = waits[kFirstEditorWait + 3];
+  const platform::ScreenPage& first = waits[kFirstEditorWait];
+  const platform::ScreenPage& again = waits[kFirstEditorWait + 3];
   // Both boxes are gone: the form is back with the values drawn afresh in grey on blue.
   ScreenBuilder expected(first);
   expected.text(4, 16, "ab", 0x17).text(5, 17, "12", 0x17);

@@ -70,7 +70,7 @@ TEST(StartUp, TheFormAppearsCellForCellWithTheCursorOnTheFirstField) {
 
   const auto& waits = run.backend.idleScreens();
   ASSERT_GE(waits.size(), 3u);
-  const platform::VideoMemory& form = waits[2];
+  const platform::ScreenPage& form = waits[2];
   EXPECT_SCREEN_EQ(form, formScreen());
   EXPECT_EQ(form.cursor, (platform::Cursor{3, 15, 6, 7})) << "row 4, column 16, underline";
 }

@@ -16,7 +16,7 @@
 namespace {
 
 using platform::KeyPress;
-using platform::VideoMemory;
+using platform::ScreenPage;
 using testing_support::fillFields;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
@@ -46,13 +46,13 @@ TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
   EXPECT_SCREEN_EQ(waits[1], withPaymentBox(withSubmissionBox(introScreen())));
 
   // The form hides the diagonal completely.
-  const VideoMemory& form = waits[2];
+  const ScreenPage& form = waits[2];
   EXPECT_EQ(textAt(form, 2, 26, 28), "Tovaro Node Application Form");
   for (int row = 3; row <= 23; ++row)
     EXPECT_EQ(platform::rowBytes(form, row - 1).find("Brenwold"), std::string::npos) << row;
 
   // The save question over the filled form.
-  const VideoMemory& save = waits[3];
+  const ScreenPage& save = waits[3];
   EXPECT_EQ(textAt(save, 4, 16, 7), "Ann Lee");
   EXPECT_EQ(textAt(save, 5, 17, 8), "12/11/75");
   EXPECT_EQ(textAt(save, 5, 55, 14), "1-555-010-0142");
@@ -61,7 +61,7 @@ TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
   EXPECT_EQ(save.attribute(11, 30), 0x8F) << "Y/N blinks";
 
   // The quit question over the save box, which says the file is saved.
-  const VideoMemory& quit = waits[4];
+  const ScreenPage& quit = waits[4];
   EXPECT_EQ(textAt(quit, 12, 37, 3), "Yes");
   EXPECT_EQ(textAt(quit, 14, 25, 17), "QUIT Application:");
 

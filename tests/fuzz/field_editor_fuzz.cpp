@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   backend.type(keys);
   backend.type(platform::keys::kCtrlF10);
 
-  const platform::VideoMemory start = pc.video();
+  const platform::ScreenPage start = pc.video();
   bool load = false, clear = false;
   try {
     editor.EditFields(table, form::kFieldCount, load, clear);
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(field.value.size() <= static_cast<std::size_t>(field.length),
             "value longer than its field");
   const platform::VideoMemory& end = pc.video();
-  for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-    for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+  for (int r = 0; r < platform::ScreenPage::kRows; ++r)
+    for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
       if (!insideAField(table, r, c))
         require(end.character(r, c) == start.character(r, c) &&
                     end.attribute(r, c) == start.attribute(r, c),

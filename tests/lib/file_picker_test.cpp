@@ -126,7 +126,7 @@ TEST_P(PickFileFault, ShowsTheMessageAtRow9AndReturnsNothing) {
   EXPECT_EQ(rig.picker.PickFile(expand(c.pattern, rig.location())), "");
 
   ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
-  const platform::VideoMemory& shown = rig.backend.idleScreens()[0];
+  const platform::ScreenPage& shown = rig.backend.idleScreens()[0];
   // The message line of the box, box row 3 from column 20: the text, then blanks.
   std::string text, attributes, expectedAttributes;
   for (int i = 0; i < 40; ++i) {

@@ -41,7 +41,7 @@ int entryColumn(int k) {
 }
 
 // The list as its layout describes it over `under`, with entry `selected` highlighted.
-ScreenBuilder expectedList(const platform::VideoMemory& under, int top, std::uint8_t list,
+ScreenBuilder expectedList(const platform::ScreenPage& under, int top, std::uint8_t list,
                            std::uint8_t highlight, std::string_view title,
                            const std::vector<std::string>& names, int selected) {
   ScreenBuilder s(under);
@@ -109,7 +109,7 @@ TEST_P(PickListSize, WindowGrowsWithTheNamesUpToSixty) {
   EXPECT_EQ(rig.picker.PickFile("*.app"), "");
 
   ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
-  const platform::VideoMemory& shown = rig.backend.idleScreens()[0];
+  const platform::ScreenPage& shown = rig.backend.idleScreens()[0];
   // The frame's corners, and nothing of the window above it.
   EXPECT_EQ(shown.character(c.top - 1, 10), 0xDA);
   EXPECT_EQ(shown.character(c.top - 1, 69), 0xBF);
@@ -203,7 +203,7 @@ TEST(PickList, TitleLongerThanFiftyIsCut) {
     rig.backend.type(kEsc);
     EXPECT_EQ(rig.picker.PickFile(deep + c.pattern), "");
     ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
-    const platform::VideoMemory& shown = rig.backend.idleScreens()[0];
+    const platform::ScreenPage& shown = rig.backend.idleScreens()[0];
     ASSERT_EQ(c.title.size(), 50u);
     for (int i = 0; i < 50; ++i) {
       EXPECT_EQ(shown.character(15, 14 + i), static_cast<std::uint8_t>(c.title[i])) << i;

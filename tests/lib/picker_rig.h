@@ -35,8 +35,8 @@ struct PickerRig {
         toolkit(pc, console),
         dos(dir.path()),
         picker(toolkit, dos) {
-    for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-      for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+    for (int r = 0; r < platform::ScreenPage::kRows; ++r)
+      for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
         pc.video().setCell(r, c, static_cast<std::uint8_t>('a' + (r * 5 + c) % 26),
                            static_cast<std::uint8_t>(0x11 + (r + 2 * c) % 0x50));
     before = pc.video();
@@ -71,7 +71,7 @@ struct PickerRig {
   toolkit::Toolkit toolkit;
   platform::Dos dos;
   lib::FilePicker picker;
-  platform::VideoMemory before;
+  platform::ScreenPage before;
 };
 
 }  // namespace lib_testing

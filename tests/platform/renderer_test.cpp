@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::VideoMemory;
+using platform::ScreenPage;
 using platform::terminal::ColourDepth;
 using platform::terminal::placeScreen;
 using platform::terminal::Renderer;
@@ -23,8 +23,8 @@ using testing_support::AnsiTerminalModel;
 using testing_support::ScreenBuilder;
 using testing_support::Sgr;
 
-constexpr int kRows = VideoMemory::kRows;
-constexpr int kColumns = VideoMemory::kColumns;
+constexpr int kRows = ScreenPage::kRows;
+constexpr int kColumns = ScreenPage::kColumns;
 
 // Cursor position from 0-based terminal coordinates.
 std::string cup(int row, int column) {
@@ -73,7 +73,7 @@ Sgr colours(std::string foreground, std::string background) {
 TEST(RendererFullPaint, FirstFrameWritesEveryCellAndThenTheCursor) {
   ScreenBuilder builder(0x1F);  // bright white on blue
   builder.frame(3, 10, 8, 50, 2, 0x4E).text(5, 12, "Name:", 0x30).cell(25, 80, 'Z', 0x07);
-  VideoMemory screen = builder.screen();
+  ScreenPage screen = builder.screen();
   screen.cursor.row = 10;
   screen.cursor.column = 20;
 
@@ -136,7 +136,7 @@ void expectColours(ColourDepth depth, const std::vector<ColourCase>& cases) {
 
   Renderer differ(withDepth(depth));
   AnsiTerminalModel diffed(kRows, kColumns);
-  feedClean(diffed, differ.render(VideoMemory{}));
+  feedClean(diffed, differ.render(ScreenPage{}));
   feedClean(diffed, differ.render(builder.screen()));
 
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -239,8 +239,8 @@ TEST(RendererColours, TrueColourUsesTheVgaPalette) {
 
 // --- Characters ---
 
-VideoMemory everyByte() {
-  VideoMemory screen;
+ScreenPage everyByte() {
+  ScreenPage screen;
   for (int code = 0; code < 256; ++code)
     screen.setCell(code / kColumns, code % kColumns, static_cast<std::uint8_t>(code), 0x07);
   return screen;
@@ -290,7 +290,7 @@ TEST(RendererCharacters, AsciiFallbackSendsOnlyPrintableAscii) {
 TEST(RendererChanges, UnchangedFrameSendsNothing) {
   for (std::uint8_t startLine : {0x06, 0x00, 0x26}) {
     Renderer renderer;
-    VideoMemory screen = ScreenBuilder(0x1F).text(2, 2, "Hello", 0x4E).screen();
+    ScreenPage screen = ScreenBuilder(0x1F).text(2, 2, "Hello", 0x4E).screen();
     screen.cursor.startLine = startLine;
     EXPECT_FALSE(renderer.render(screen).empty());
     EXPECT_EQ(renderer.render(screen), "") << "start line " << int(startLine);
@@ -314,7 +314,7 @@ TEST(RendererChanges, OneChangedCellCostsOnlyItsOwnBytes) {
   };
   for (const Case& c : cases) {
     Renderer renderer;
-    VideoMemory screen;
+    ScreenPage screen;
     screen.cursor.row = c.cursorRow;
     screen.cursor.column = c.cursorColumn;
     renderer.render(screen);
@@ -325,7 +325,7 @@ TEST(RendererChanges, OneChangedCellCostsOnlyItsOwnBytes) {
 
 TEST(RendererChanges, AttributesInEffectAreRememberedAcrossFrames) {
   Renderer renderer;
-  VideoMemory screen;
+  ScreenPage screen;
   renderer.render(screen);
   screen.setCell(5, 5, 'A', 0x1E);
   EXPECT_EQ(renderer.render(screen), cup(5, 5) + "\x1b[93;44mA" + cup(0, 0));
@@ -339,7 +339,7 @@ TEST(RendererChanges, AttributesInEffectAreRememberedAcrossFrames) {
 
 TEST(RendererChanges, NearbyChangesOnARowNeedNoFullCursorMove) {
   Renderer renderer;
-  VideoMemory screen;
+  ScreenPage screen;
   renderer.render(screen);
   screen.setCell(3, 10, 'A', 0x07);
   screen.setCell(3, 11, 'B', 0x07);
@@ -362,7 +362,7 @@ TEST(RendererChanges, RenderingFrameByFrameShowsWhatAFullPaintShows) {
       RenderOptions options = withDepth(depth, utf8);
       Renderer renderer(options);
       AnsiTerminalModel terminal(kRows, kColumns);
-      VideoMemory screen;
+      ScreenPage screen;
       for (int frame = 0; frame < 60; ++frame) {
         const int edits = static_cast<int>(next(frame % 10 == 0 ? 2000 : 40));
         for (int e = 0; e < edits; ++e) {
@@ -397,7 +397,7 @@ TEST(RendererChanges, RenderingFrameByFrameShowsWhatAFullPaintShows) {
 
 TEST(RendererChanges, InvalidateAndNewOptionsRepaintEverything) {
   Renderer renderer;
-  const VideoMemory screen = ScreenBuilder(0x1F).screen();
+  const ScreenPage screen = ScreenBuilder(0x1F).screen();
   const std::string first = renderer.render(screen);
   renderer.invalidate();
   EXPECT_EQ(renderer.render(screen), first);
@@ -426,7 +426,7 @@ TEST(RendererCursor, VisibilityAndShapeAreSentOnlyWhenTheyChange) {
       {0x04, 3, 4, "\x1b[2 q"},
   };
   Renderer renderer;
-  VideoMemory screen;
+  ScreenPage screen;
   const std::string first = renderer.render(screen);
   EXPECT_NE(first.find("\x1b[4 q"), std::string::npos);
   EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
@@ -442,7 +442,7 @@ TEST(RendererCursor, NoShapesWhereTheTerminalHasNone) {
   RenderOptions options;
   options.cursorShapes = false;
   Renderer renderer(options);
-  VideoMemory screen;
+  ScreenPage screen;
   std::string bytes = renderer.render(screen);
   screen.cursor.startLine = 0;
   bytes += renderer.render(screen);
@@ -452,7 +452,7 @@ TEST(RendererCursor, NoShapesWhereTheTerminalHasNone) {
 
 TEST(RendererCursor, HiddenBeforeDrawingAndClampedToTheScreen) {
   Renderer renderer;
-  VideoMemory screen;
+  ScreenPage screen;
   renderer.render(screen);
   screen.setCell(1, 1, 'A', 0x07);
   screen.cursor.startLine = 0x20;
@@ -463,7 +463,7 @@ TEST(RendererCursor, HiddenBeforeDrawingAndClampedToTheScreen) {
 
 TEST(RendererCursor, ResetLeavesDefaultAttributesAndAVisibleCursor) {
   Renderer renderer;
-  VideoMemory screen = ScreenBuilder(0xF0).screen();
+  ScreenPage screen = ScreenBuilder(0xF0).screen();
   screen.cursor.startLine = 0x20;
   AnsiTerminalModel terminal(kRows, kColumns);
   feedClean(terminal, renderer.render(screen));
@@ -501,7 +501,7 @@ TEST(RendererPlacement, CentredScreenIn100x40) {
   const auto placed = placeScreen(options, 40, 100);
   ASSERT_TRUE(placed);
   Renderer renderer(*placed);
-  VideoMemory screen = ScreenBuilder(0x1F).cell(1, 1, 'T', 0x1F).cell(25, 80, 'E', 0x4E).screen();
+  ScreenPage screen = ScreenBuilder(0x1F).cell(1, 1, 'T', 0x1F).cell(25, 80, 'E', 0x4E).screen();
   screen.cursor.row = 2;
   screen.cursor.column = 3;
   AnsiTerminalModel terminal(40, 100);

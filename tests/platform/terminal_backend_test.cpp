@@ -167,7 +167,7 @@ TEST_F(TerminalBackendTest, ClickReadInOnePieceIsHandedOverOneButtonChangeAtATim
 
 TEST_F(TerminalBackendTest, SmallTerminalShowsTheRequestAndTheScreenOnceLargeEnough) {
   open(24, 80);
-  VideoMemory screen;
+  platform::VideoMemory screen;
   screen.blank(0, 0, 24, 79, 0x1F);
   screen.setCell(0, 0, 'Q', 0x1F);
   backend_->present(screen);

@@ -72,8 +72,8 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
 TEST(TerminalCapabilities, LinuxConsoleGetsBrightColoursAsBold) {
   const auto options = renderOptionsFor(detectCapabilities(withTerm("linux")));
   platform::terminal::Renderer renderer(options);
-  testing_support::AnsiTerminalModel terminal(platform::VideoMemory::kRows,
-                                              platform::VideoMemory::kColumns);
+  testing_support::AnsiTerminalModel terminal(platform::ScreenPage::kRows,
+                                              platform::ScreenPage::kColumns);
   testing_support::ScreenBuilder bright;
   testing_support::ScreenBuilder alternating;
   for (int colour = 0; colour < 16; ++colour) {

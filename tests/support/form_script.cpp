@@ -33,16 +33,16 @@ void quitWithoutSaving(HeadlessRun& run) {
   run.backend.type("c");
 }
 
-std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length) {
+std::string textAt(const platform::ScreenPage& screen, int row, int column, std::size_t length) {
   return platform::rowBytes(screen, row - 1).substr(static_cast<std::size_t>(column - 1), length);
 }
 
 namespace {
 
 // The cells alone, characters and attributes; the cursor aside.
-bool SameCellsOnly(const platform::VideoMemory& a, const platform::VideoMemory& b) {
-  for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-    for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+bool SameCellsOnly(const platform::ScreenPage& a, const platform::ScreenPage& b) {
+  for (int r = 0; r < platform::ScreenPage::kRows; ++r)
+    for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
       if (a.character(r, c) != b.character(r, c) || a.attribute(r, c) != b.attribute(r, c))
         return false;
   return true;
@@ -51,8 +51,8 @@ bool SameCellsOnly(const platform::VideoMemory& a, const platform::VideoMemory& 
 }  // namespace
 
 platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
-                           const platform::VideoMemory& before,
-                           const std::function<bool(const platform::VideoMemory&)>& shown) {
+                           const platform::ScreenPage& before,
+                           const std::function<bool(const platform::ScreenPage&)>& shown) {
   std::size_t end = 0;
   while (end < frames.size() && !shown(frames[end].screen)) ++end;
   if (end == frames.size()) return platform::Time{-1};
@@ -62,7 +62,7 @@ platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
 }
 
 int ticksShown(const std::vector<platform::headless::Frame>& frames,
-               const std::function<bool(const platform::VideoMemory&)>& shown) {
+               const std::function<bool(const platform::ScreenPage&)>& shown) {
   const auto tickOf = [](platform::Time t) { return static_cast<int>(t / platform::kTick); };
   std::size_t first = 0;
   while (first < frames.size() && !shown(frames[first].screen)) ++first;

@@ -10,7 +10,7 @@
 #include "platform/clock_time.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input_event.h"
-#include "platform/video_memory.h"
+#include "platform/screen_page.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -30,19 +30,19 @@ void passOpening(HeadlessRun& run);
 void quitWithoutSaving(HeadlessRun& run);
 
 // The text of a screen at a row and column from 1.
-std::string textAt(const platform::VideoMemory& screen, int row, int column, std::size_t length);
+std::string textAt(const platform::ScreenPage& screen, int row, int column, std::size_t length);
 
 // How long a box took to open at its speed: from the first frame of its opening effect (the
 // one after the last frame whose cells are those of `before`) to the first frame for which
 // `shown` holds. Time{-1} when there is no such frame.
 platform::Time openingTime(const std::vector<platform::headless::Frame>& frames,
-                           const platform::VideoMemory& before,
-                           const std::function<bool(const platform::VideoMemory&)>& shown);
+                           const platform::ScreenPage& before,
+                           const std::function<bool(const platform::ScreenPage&)>& shown);
 
 // How many clock ticks a screen stood still: from the first frame for which `shown` holds to
 // the next frame whose cells differ from it. -1 when there are no such frames.
 int ticksShown(const std::vector<platform::headless::Frame>& frames,
-               const std::function<bool(const platform::VideoMemory&)>& shown);
+               const std::function<bool(const platform::ScreenPage&)>& shown);
 
 // Paints the 21 input areas with their starting texts, light grey on blue.
 ScreenBuilder& paintEnteredFields(ScreenBuilder& screen);

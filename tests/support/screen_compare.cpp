@@ -67,12 +67,12 @@ ScreenBuilder& ScreenBuilder::frame(int top, int left, int bottom, int right, in
   return *this;
 }
 
-::testing::AssertionResult SameCells(const platform::VideoMemory& actual,
-                                     const platform::VideoMemory& expected) {
+::testing::AssertionResult SameCells(const platform::ScreenPage& actual,
+                                     const platform::ScreenPage& expected) {
   std::string differences;
   int count = 0;
-  for (int r = 0; r < platform::VideoMemory::kRows; ++r) {
-    for (int c = 0; c < platform::VideoMemory::kColumns; ++c) {
+  for (int r = 0; r < platform::ScreenPage::kRows; ++r) {
+    for (int c = 0; c < platform::ScreenPage::kColumns; ++c) {
       const auto ac = actual.character(r, c), aa = actual.attribute(r, c);
       const auto ec = expected.character(r, c), ea = expected.attribute(r, c);
       if (ac == ec && aa == ea) continue;

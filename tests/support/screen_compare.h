@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/video_memory.h"
+#include "platform/screen_page.h"
 
 namespace testing_support {
 
@@ -14,7 +14,7 @@ namespace testing_support {
 class ScreenBuilder {
  public:
   explicit ScreenBuilder(std::uint8_t fillAttribute = 0x07, std::uint8_t fillCharacter = ' ');
-  explicit ScreenBuilder(const platform::VideoMemory& start) : screen_(start) {}
+  explicit ScreenBuilder(const platform::ScreenPage& start) : screen_(start) {}
 
   // Row and column from 1, as the layouts give them.
   ScreenBuilder& text(int row, int column, std::string_view text, std::uint8_t attribute);
@@ -26,17 +26,17 @@ class ScreenBuilder {
   // A frame of the window stack's styles (CP437 corner, edge characters) on the rectangle.
   ScreenBuilder& frame(int top, int left, int bottom, int right, int style, std::uint8_t attribute);
 
-  const platform::VideoMemory& screen() const { return screen_; }
-  operator const platform::VideoMemory&() const { return screen_; }
+  const platform::ScreenPage& screen() const { return screen_; }
+  operator const platform::ScreenPage&() const { return screen_; }
 
  private:
-  platform::VideoMemory screen_;
+  platform::ScreenPage screen_;
 };
 
 // Success when every cell (character and attribute) matches; otherwise the first differing
 // cells and both screens as text.
-::testing::AssertionResult SameCells(const platform::VideoMemory& actual,
-                                     const platform::VideoMemory& expected);
+::testing::AssertionResult SameCells(const platform::ScreenPage& actual,
+                                     const platform::ScreenPage& expected);
 
 }  // namespace testing_support
 

@@ -20,7 +20,7 @@ namespace {
 
 using platform::KeyPress;
 using platform::MouseReport;
-using platform::VideoMemory;
+using platform::ScreenPage;
 using platform::headless::HeadlessBackend;
 using platform::headless::HeadlessOptions;
 using testing_support::ScreenBuilder;
@@ -33,8 +33,8 @@ struct Rig {
       : backend(options), pc(backend), console(pc), toolkit(pc, console) {
     // A busy screen under the box: every cell a different character and attribute, so that
     // both the see-through shadow and the restored rows show.
-    for (int r = 0; r < VideoMemory::kRows; ++r)
-      for (int c = 0; c < VideoMemory::kColumns; ++c)
+    for (int r = 0; r < ScreenPage::kRows; ++r)
+      for (int c = 0; c < ScreenPage::kColumns; ++c)
         pc.video().setCell(r, c, static_cast<std::uint8_t>('a' + (r * 7 + c) % 26),
                            static_cast<std::uint8_t>(0x10 + (r + c) % 0x60));
     before = pc.video();
@@ -44,17 +44,17 @@ struct Rig {
     return toolkit.errors.MessageBox(topRow, message, attribute, mouseFlag);
   }
   // What the operator saw while the box waited.
-  const VideoMemory& shown() const { return backend.idleScreens().at(0); }
+  const ScreenPage& shown() const { return backend.idleScreens().at(0); }
 
   HeadlessBackend backend;
   platform::Pc pc;
   platform::Console console;
   toolkit::Toolkit toolkit;
-  VideoMemory before;
+  ScreenPage before;
 };
 
 // The box as its picture describes it, with 1-based top row `r`, over `under`.
-ScreenBuilder expectedBox(const VideoMemory& under, int r, std::uint8_t box, std::uint8_t text,
+ScreenBuilder expectedBox(const ScreenPage& under, int r, std::uint8_t box, std::uint8_t text,
                           std::string_view message) {
   ScreenBuilder s(under);
   s.fill(r, 15, r + 7, 64, ' ', box);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::VideoMemory;
+using platform::ScreenPage;
 using testing_support::ScreenBuilder;
 using toolkit_testing::ToolkitRig;
 
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintAt, EmptyTextWritesNothing) {
   ToolkitRig rig;
   rig.fillBusyScreen();
-  const VideoMemory before = rig.pc.video();
+  const ScreenPage before = rig.pc.video();
   EXPECT_EQ(rig.toolkit.screen.PrintAt(5, 5, "", 0x4E), 0);
   EXPECT_SCREEN_EQ(rig.pc.video(), before);
 }
@@ -88,7 +88,7 @@ TEST(CellPrimitives, WriteAndCopyOneCellOrByteAndAdvance) {
   ToolkitRig rig;
   rig.fillBusyScreen();
   toolkit::Screen& screen = rig.toolkit.screen;
-  const VideoMemory& video = rig.pc.video();
+  const platform::VideoMemory& video = rig.pc.video();
   const std::uint8_t keptCharacter = video.character(3, 11);
 
   std::uint16_t at = screen.CellAddress(3, 10);

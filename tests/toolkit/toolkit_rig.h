@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
-#include "platform/video_memory.h"
+#include "platform/screen_page.h"
 #include "toolkit/toolkit.h"
 
 namespace toolkit_testing {
@@ -18,8 +18,8 @@ struct ToolkitRig {
 
   // Fills every cell with a character and attribute that depend on its position.
   void fillBusyScreen() {
-    for (int r = 0; r < platform::VideoMemory::kRows; ++r)
-      for (int c = 0; c < platform::VideoMemory::kColumns; ++c)
+    for (int r = 0; r < platform::ScreenPage::kRows; ++r)
+      for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
         pc.video().setCell(r, c, static_cast<std::uint8_t>('A' + (r * 3 + c) % 58),
                            static_cast<std::uint8_t>(0x11 + (r * 5 + c) % 0x6E));
   }

@@ -17,8 +17,8 @@
 namespace {
 
 using platform::kShortUnit;
+using platform::ScreenPage;
 using platform::Time;
-using platform::VideoMemory;
 using platform::headless::Frame;
 using testing_support::ScreenBuilder;
 
@@ -41,7 +41,7 @@ class WindowStackTest : public testing::Test {
   }
 
   toolkit_testing::ToolkitRig rig;
-  VideoMemory under;
+  ScreenPage under;
 };
 
 // --- Refusals ---------------------------------------------------------------------------------
@@ -187,7 +187,7 @@ TEST_F(WindowStackTest, NestedWindowsCloseNewestFirstRestoringEachScreenExactly)
   const platform::Cursor cursor = rig.pc.video().cursor;
   ASSERT_EQ(windows().OpenWindow(3, 5, 10, 30, 0x1F, 2, 4, 0), 0);
   rig.toolkit.screen.PrintAt(5, 7, "drawn inside later", 0x1A);
-  const VideoMemory withFirst = rig.pc.video();
+  const ScreenPage withFirst = rig.pc.video();
   // The second overlaps the first one's frame and shadow and throws a solid shadow of its own.
   ASSERT_EQ(windows().OpenWindow(10, 30, 6, 20, 0x4E, 1, 1, 0), 0);
   rig.toolkit.screen.PrintAt(12, 32, "inner", 0x4F);
@@ -244,7 +244,7 @@ TEST_F(WindowStackTest, FourLargestWindowsFitAFifthIsRefusedASmallOneStillFits) 
   // 6 + 2 x 25 x 79 = 3,956 bytes.
   for (int i = 0; i < 4; ++i) ASSERT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 0);
   const auto areaBefore = windows().SaveArea();
-  const VideoMemory screenBefore = rig.pc.video();
+  const ScreenPage screenBefore = rig.pc.video();
 
   EXPECT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 4 * 3956 + 3956);
   EXPECT_EQ(windows().SaveArea(), areaBefore);
@@ -355,7 +355,7 @@ TEST_F(WindowStackTest, ClosingRestoresRingByRingFromTheOutsideIn) {
   // Rows 5-9, columns 10-17 with a right-hand shadow: 6 saved rows of 9 cells from row 5,
   // column 10; three rings, a pause of 20 units after each of the first two.
   ASSERT_EQ(windows().OpenWindow(5, 10, 5, 8, 0x1E, 2, 2, 0), 0);
-  const VideoMemory open = rig.pc.video();
+  const ScreenPage open = rig.pc.video();
   const std::size_t first = rig.backend.frames().size();
   const Time start = rig.backend.now();
 

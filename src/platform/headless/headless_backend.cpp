@@ -51,10 +51,12 @@ void HeadlessBackend::atTick(std::uint32_t tick, const std::vector<KeyPress>& ke
   at(kTick * tick, asEvents(keys));
 }
 
-void HeadlessBackend::present(const VideoMemory& screen) {
+void HeadlessBackend::present(const ScreenPage& screen) {
   ++presents_;
   last_ = screen;
-  if (options_.recordFrames) frames_.push_back(Frame{now_, screen});
+  // A present that changes nothing adds no frame: each frame stands until the next one's time.
+  if (options_.recordFrames && (frames_.empty() || !(frames_.back().screen == screen)))
+    frames_.push_back(Frame{now_, screen});
 }
 
 void HeadlessBackend::setMouseReporting(bool on) {

@@ -1,6 +1,6 @@
 #pragma once
 // The test backend: a scripted keyboard and mouse, a virtual clock in which waiting is
-// instant, and every presented frame recorded.
+// instant, and every change of the presented screen recorded as a frame.
 
 #include <deque>
 #include <map>
@@ -21,7 +21,7 @@ struct ScriptExhausted : std::runtime_error {
 
 struct Frame {
   Time at;
-  VideoMemory screen;
+  ScreenPage screen;
 };
 
 struct HeadlessOptions {
@@ -53,11 +53,12 @@ class HeadlessBackend : public Backend {
   std::size_t stepsLeft() const { return steps_.size() + timed_.size() + ready_.size(); }
 
   // --- What the program did -----------------------------------------------------------------
-  const VideoMemory& screen() const { return last_; }  // the last presented frame
+  const ScreenPage& screen() const { return last_; }  // the last presented frame
+  // Each screen presented that differs from the one before, from the time it was first shown.
   const std::vector<Frame>& frames() const { return frames_; }
   // The screen each time the program waited for the operator (a wait with no deadline),
   // in order: what the operator saw when typing each step.
-  const std::vector<VideoMemory>& idleScreens() const { return idleScreens_; }
+  const std::vector<ScreenPage>& idleScreens() const { return idleScreens_; }
   std::size_t presents() const { return presents_; }
   void clearFrames() { frames_.clear(); }
   int beeps() const { return beeps_; }
@@ -68,7 +69,7 @@ class HeadlessBackend : public Backend {
   void advance(Time by) { now_ += by; }
 
   // --- Backend ------------------------------------------------------------------------------
-  void present(const VideoMemory& screen) override;
+  void present(const ScreenPage& screen) override;
   InputEvents waitInput(std::optional<Time> deadline) override;
   Time now() override { return now_; }
   void beep() override { ++beeps_; }
@@ -85,9 +86,9 @@ class HeadlessBackend : public Backend {
   std::multimap<Time, InputEvents> timed_;
   InputEvents ready_;
   terminal::KeyDecoder decoder_;
-  VideoMemory last_;
+  ScreenPage last_;
   std::vector<Frame> frames_;
-  std::vector<VideoMemory> idleScreens_;
+  std::vector<ScreenPage> idleScreens_;
   std::size_t presents_ = 0;
   int beeps_ = 0;
   bool mouseReporting_ = false;

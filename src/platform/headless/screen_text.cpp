@@ -6,27 +6,26 @@
 
 namespace platform {
 
-std::string rowBytes(const VideoMemory& screen, int row) {
+std::string rowBytes(const ScreenPage& screen, int row) {
   std::string out;
-  for (int c = 0; c < VideoMemory::kColumns; ++c)
-    out += static_cast<char>(screen.character(row, c));
+  for (int c = 0; c < ScreenPage::kColumns; ++c) out += static_cast<char>(screen.character(row, c));
   return out;
 }
 
-std::string screenText(const VideoMemory& screen) {
+std::string screenText(const ScreenPage& screen) {
   std::string out;
-  for (int r = 0; r < VideoMemory::kRows; ++r) {
-    for (int c = 0; c < VideoMemory::kColumns; ++c) out += cp437::toUtf8(screen.character(r, c));
+  for (int r = 0; r < ScreenPage::kRows; ++r) {
+    for (int c = 0; c < ScreenPage::kColumns; ++c) out += cp437::toUtf8(screen.character(r, c));
     out += '\n';
   }
   return out;
 }
 
-std::string attributeText(const VideoMemory& screen) {
+std::string attributeText(const ScreenPage& screen) {
   std::string out;
   char hex[3];
-  for (int r = 0; r < VideoMemory::kRows; ++r) {
-    for (int c = 0; c < VideoMemory::kColumns; ++c) {
+  for (int r = 0; r < ScreenPage::kRows; ++r) {
+    for (int c = 0; c < ScreenPage::kColumns; ++c) {
       std::snprintf(hex, sizeof hex, "%02X", screen.attribute(r, c));
       out += hex;
     }
@@ -35,13 +34,13 @@ std::string attributeText(const VideoMemory& screen) {
   return out;
 }
 
-std::string describeScreen(const VideoMemory& screen) {
+std::string describeScreen(const ScreenPage& screen) {
   std::string out = "screen (rows from 1):\n";
   char label[8];
-  for (int r = 0; r < VideoMemory::kRows; ++r) {
+  for (int r = 0; r < ScreenPage::kRows; ++r) {
     std::snprintf(label, sizeof label, "%2d |", r + 1);
     out += label;
-    for (int c = 0; c < VideoMemory::kColumns; ++c) out += cp437::toUtf8(screen.character(r, c));
+    for (int c = 0; c < ScreenPage::kColumns; ++c) out += cp437::toUtf8(screen.character(r, c));
     out += "|\n";
   }
   out += "attributes:\n";

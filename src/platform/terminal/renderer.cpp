@@ -113,9 +113,9 @@ Renderer::ShownCell Renderer::shownCell(std::uint8_t character, std::uint8_t att
   return cell;
 }
 
-Renderer::Frame Renderer::shownFrame(const VideoMemory& screen) const {
+Renderer::Frame Renderer::shownFrame(const ScreenPage& screen) const {
   Frame frame;
-  const std::uint8_t* page = screen.page();
+  const std::uint8_t* page = screen.bytes();
   for (int cell = 0; cell < kCells; ++cell)
     frame[cell] = shownCell(page[cell * 2], page[cell * 2 + 1]);
   return frame;
@@ -273,7 +273,7 @@ void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
   }
 }
 
-std::string Renderer::render(const VideoMemory& screen) {
+std::string Renderer::render(const ScreenPage& screen) {
   const Frame frame = shownFrame(screen);
   std::string out;
   // A cursor that is to vanish goes before drawing, so it is not seen running over the cells.

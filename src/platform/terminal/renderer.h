@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/video_memory.h"
+#include "platform/screen_page.h"
 
 namespace platform::terminal {
 
@@ -35,7 +35,7 @@ class Renderer {
 
   // The bytes that bring the terminal from the last frame sent to `screen` (everything on the
   // first call and after invalidate()), cursor position, shape and visibility included.
-  std::string render(const VideoMemory& screen);
+  std::string render(const ScreenPage& screen);
 
   // The next render repaints every cell (after a resize, SIGCONT, renderTooSmall or anything
   // that may have disturbed the terminal) and sends the cursor's state again.
@@ -64,7 +64,7 @@ class Renderer {
   using Frame = std::array<ShownCell, kCells>;
 
   ShownCell shownCell(std::uint8_t character, std::uint8_t attribute) const;
-  Frame shownFrame(const VideoMemory& screen) const;
+  Frame shownFrame(const ScreenPage& screen) const;
   std::string styleParameters(const Style& style) const;  // from the default style
   void appendStyle(std::string& out, const Style& style);
   void appendCell(std::string& out, const ShownCell& cell, int row, int column);

@@ -141,7 +141,7 @@ void TerminalBackend::repaint() {
   draw();
 }
 
-void TerminalBackend::present(const VideoMemory& screen) {
+void TerminalBackend::present(const ScreenPage& screen) {
   lastScreen_ = screen;
   // A resize or a return from a stop since the last wait changes what must be sent.
   takeSignals();

@@ -39,7 +39,7 @@ class TerminalBackend : public Backend {
   // The termination signal that ended the run, if one did.
   std::optional<int> endingSignal() const { return endingSignal_; }
 
-  void present(const VideoMemory& screen) override;
+  void present(const ScreenPage& screen) override;
   InputEvents waitInput(std::optional<Time> deadline) override;
   Time now() override;
   void beep() override;
@@ -75,7 +75,7 @@ class TerminalBackend : public Backend {
   bool tooSmallShown_ = false;
   int rows_ = VideoMemory::kRows;
   int columns_ = VideoMemory::kColumns;
-  std::optional<VideoMemory> lastScreen_;
+  std::optional<ScreenPage> lastScreen_;
   // Input read but not yet handed over, and the mouse buttons as last handed over.
   InputEvents queued_;
   int handedButtons_ = 0;
