@@ -1,0 +1,42 @@
+# Installing and packaging: the program, its manual page and its documents, and a Debian
+# package made from the same install rules (cpack -G DEB in the build directory).
+include(GNUInstallDirs)
+
+# The manual page, with the version filled in, compressed as Debian keeps manual pages.
+set(NODEAPP_VERSION ${PROJECT_VERSION})
+configure_file(${PROJECT_SOURCE_DIR}/docs/nodeapp.1 ${PROJECT_BINARY_DIR}/nodeapp.1 @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/nodeapp.1.gz
+  COMMAND gzip -9 -n -k -f ${PROJECT_BINARY_DIR}/nodeapp.1
+  DEPENDS ${PROJECT_BINARY_DIR}/nodeapp.1
+  COMMENT "Compressing the manual page")
+add_custom_target(nodeapp_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/nodeapp.1.gz)
+
+if(TARGET nodeapp)
+  install(TARGETS nodeapp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/nodeapp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The README keeps its links: its pictures and notes sit below it as they do in the sources.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${NODEAPP_PICTURES}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+set(CPACK_PACKAGE_NAME nodeapp)
+set(CPACK_PACKAGE_VENDOR "The nodeapp developers")
+set(CPACK_PACKAGE_CONTACT "nodeapp developers <nodeapp@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tovaro Node Application Form, a full-screen form for the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The form with which the operator of a bulletin-board system applies to become a node of\n"
+    "the Tovaro network, as a PC draws it: an 80x25 colour text screen of framed, shadowed\n"
+    "windows, 21 masked input fields, a keyboard help box, save and quit questions and a pick\n"
+    "list to load an application back. The filled form is saved as a plain-text .APP file.\n"
+    "It runs in any ANSI terminal of 80x24 or more, with its own renderer and key decoder.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)
