@@ -18,8 +18,11 @@ void KeyboardServices::FlushKeys() {
 }
 
 void KeyboardServices::Delay(std::uint16_t ticks) {
-  // Each wait ends at the next change of the tick count, so the first one may be short.
-  for (std::uint16_t i = 0; i < ticks; ++i) pc_.sleepUntil(pc_.nextTickBoundary());
+  if (ticks == 0) return;
+  // The wait ends at the n-th change of the tick count, so the first tick may be short.
+  // Nothing is drawn between the changes, so the screen is shown once and the whole wait is
+  // one sleep instead of a wake-up every tick.
+  pc_.sleepUntil(pc_.nextTickBoundary() + (ticks - 1) * platform::kTick);
 }
 
 void KeyboardServices::Pause(float seconds) {

@@ -97,6 +97,8 @@ TEST_P(PauseLength, WaitsWholeTicksOfTheSecondsTimes18Point2) {
   ToolkitRig rig;  // the clock starts on a tick boundary, so every tick waited is whole
   rig.toolkit.keyboard.Pause(GetParam().seconds);
   EXPECT_EQ(rig.backend.now(), kTick * GetParam().ticks);
+  // A still screen: one sleep to the end, not a wake-up every tick.
+  EXPECT_EQ(rig.backend.waits(), GetParam().ticks == 0 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, PauseLength,
@@ -125,8 +127,8 @@ TEST_P(DelayLength, EndsOnTheNthTickChange) {
   rig.backend.advance(c.startsAt);
   rig.toolkit.keyboard.Delay(c.ticks);
   EXPECT_EQ(rig.backend.now() - c.startsAt, c.lasts);
-  // Each tick waited shows the screen once; none is shown for no wait.
-  EXPECT_EQ(rig.backend.presents(), c.ticks);
+  // The screen is shown once for the whole wait, and not at all for no wait.
+  EXPECT_EQ(rig.backend.presents(), c.ticks == 0 ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

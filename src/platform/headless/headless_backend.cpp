@@ -76,6 +76,7 @@ InputEvents HeadlessBackend::takeDue() {
 }
 
 InputEvents HeadlessBackend::waitInput(std::optional<Time> deadline) {
+  ++waits_;
   if (InputEvents due = takeDue(); !due.empty()) return due;
   if (!deadline) idleScreens_.push_back(last_);
   if (deadline) {

@@ -60,6 +60,8 @@ class HeadlessBackend : public Backend {
   // in order: what the operator saw when typing each step.
   const std::vector<ScreenPage>& idleScreens() const { return idleScreens_; }
   std::size_t presents() const { return presents_; }
+  // How many times the program waited (for input, for time or both): its wake-ups.
+  std::size_t waits() const { return waits_; }
   void clearFrames() { frames_.clear(); }
   int beeps() const { return beeps_; }
   bool mouseReporting() const { return mouseReporting_; }
@@ -90,6 +92,7 @@ class HeadlessBackend : public Backend {
   std::vector<Frame> frames_;
   std::vector<ScreenPage> idleScreens_;
   std::size_t presents_ = 0;
+  std::size_t waits_ = 0;
   int beeps_ = 0;
   bool mouseReporting_ = false;
   int mouseSwitches_ = 0;
