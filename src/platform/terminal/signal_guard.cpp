@@ -23,6 +23,9 @@ struct HandlerState {
   volatile sig_atomic_t installed = 0;
   volatile sig_atomic_t armed = 0;  // the terminal is ours and must be restored
   volatile sig_atomic_t terminations = 0;
+  // Set after a byte is written to the pipe, so that taking signals costs no system call
+  // while none came.
+  volatile sig_atomic_t pending = 0;
   int input = -1;
   int output = -1;
   int pipeWrite = -1;
@@ -32,12 +35,13 @@ struct HandlerState {
   std::size_t enterLength = 0;
   std::array<char, 256> leave{};
   std::size_t leaveLength = 0;
-  // A crash from a stack overflow leaves no stack to run the handler on: it runs on this one.
-  alignas(16) std::array<char, 64 * 1024> crashStack{};
   stack_t previousStack{};
   bool stackInstalled = false;
 };
 HandlerState state;
+// A crash from a stack overflow leaves no stack to run the handler on: it runs on this one.
+// Zero-initialised, so it takes no room in the program file and no memory until used.
+alignas(16) char crashStack[64 * 1024];
 
 void writeAllSafe(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -66,6 +70,7 @@ void report(int signal) {
   const unsigned char byte = static_cast<unsigned char>(signal);
   // A full pipe already holds a wake-up; the byte may be dropped then.
   [[maybe_unused]] const ssize_t n = ::write(state.pipeWrite, &byte, 1);
+  state.pending = 1;
 }
 
 void dieBy(int signal) {
@@ -157,6 +162,7 @@ SignalGuard::SignalGuard(const Terminal& terminal) {
   std::memcpy(state.leave.data(), terminal.leave.data(), terminal.leave.size());
   state.leaveLength = terminal.leave.size();
   state.terminations = 0;
+  state.pending = 0;
   state.armed = 1;
   state.installed = 1;
 
@@ -165,8 +171,8 @@ SignalGuard::SignalGuard(const Terminal& terminal) {
     for (int signal : kTermination) install(signal, onTermination, SA_RESTART, previous_);
     install(SIGTSTP, onStop, SA_RESTART, previous_);
     stack_t stack{};
-    stack.ss_sp = state.crashStack.data();
-    stack.ss_size = state.crashStack.size();
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
     state.stackInstalled = ::sigaltstack(&stack, &state.previousStack) == 0;
     for (int signal : kCrash) install(signal, onCrash, SA_ONSTACK, previous_);
   } catch (...) {
@@ -194,6 +200,10 @@ void SignalGuard::release() {
 
 std::vector<int> SignalGuard::takeSignals() {
   std::vector<int> signals;
+  if (!state.pending) return signals;
+  // Cleared before reading: a signal that comes meanwhile sets it again, at worst costing
+  // one empty read later.
+  state.pending = 0;
   unsigned char buffer[64];
   for (;;) {
     const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
