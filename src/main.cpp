@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
     backend.emplace();
+  } catch (const platform::terminal::UnsuitableTerminal& refusal) {
+    std::fprintf(stderr, "nodeapp: %s\n", refusal.what());
+    return 2;
   } catch (const std::exception& error) {
     return reportFailure("cannot set up the terminal", error.what());
   }

@@ -22,8 +22,14 @@ struct Program {
         dos(std::move(startDirectory)),
         form(console, toolkit, dos) {}
 
-  // Runs the program to its end and returns its exit code.
-  int run() { return form.StartUp(); }
+  // Runs the program to its end and returns its exit code. The closing sequence ends on a
+  // cleared screen that no wait shows: it is shown here, so that a terminal without an
+  // alternate screen is left blank rather than with the last box on it.
+  int run() {
+    const int code = form.StartUp();
+    pc.present();
+    return code;
+  }
 
   platform::Pc pc;
   platform::Console console;

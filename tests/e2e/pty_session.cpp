@@ -122,7 +122,7 @@ PtySession::PtySession(const SessionOptions& options)
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_output_set_callback(vterm_, &VTermHooks::output, this);
   vterm_screen_reset(screen_, 1);
@@ -152,6 +152,12 @@ PtySession::PtySession(const SessionOptions& options)
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (options.erase) {
+      termios settings{};
+      ::tcgetattr(STDIN_FILENO, &settings);
+      settings.c_cc[VERASE] = *options.erase;
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
     if (options.asJob) runAsJob(jobPipe[1]);  // returns in the job only
     ::execve(program, argv.data(), envp.data());
     ::_exit(127);
@@ -261,6 +267,12 @@ Cell PtySession::cell(int row, int column) const {
   out.blink = raw.attrs.blink;
   out.reverse = raw.attrs.reverse;
   return out;
+}
+
+std::pair<int, int> PtySession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row, position.col};
 }
 
 std::string PtySession::textAt(int row, int column, int length) const {

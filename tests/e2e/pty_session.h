@@ -35,6 +35,11 @@ struct SessionOptions {
   // foreground group, under a parent that waits for it. Only then can SIGTSTP stop it (the
   // kernel ignores stops in an orphaned process group).
   bool asJob = false;
+  // The terminal's erase character (`stty erase`), when not the pty's default 7F.
+  std::optional<unsigned char> erase;
+  // A terminal without an alternate screen (the Linux console, GNU screen by default): what
+  // the program leaves on its screen stays there.
+  bool alternateScreen = true;
 };
 
 // One cell of the emulated terminal. Colours are palette indices in the terminal's order
@@ -77,6 +82,8 @@ class PtySession {
   bool altScreen() const { return altScreen_; }
   bool everAltScreen() const { return everAltScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
+  // The terminal cursor's cell (row, column), 0-based.
+  std::pair<int, int> cursor() const;
   int mouseMode() const { return mouseMode_; }
   // Everything the program wrote, in order.
   const std::string& transcript() const { return transcript_; }

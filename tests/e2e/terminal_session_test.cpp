@@ -223,17 +223,17 @@ TEST_F(TerminalSession, LargerTerminalShowsTheScreenCentred) {
 }
 
 TEST_F(TerminalSession, SmallTerminalAsksToEnlargeThenShowsTheScreenOnceLargeEnough) {
-  PtySession session(options(24, 80));
-  ASSERT_TRUE(session.waitForText("80x25")) << session.dump();
+  PtySession session(options(23, 80));
+  ASSERT_TRUE(session.waitForText("80x24")) << session.dump();
   EXPECT_FALSE(session.screenContains("Brenwold"));
   session.resize(25, 80);
   waitForIntro(session);
-  EXPECT_FALSE(session.screenContains("80x25")) << session.dump();
+  EXPECT_FALSE(session.screenContains("80x24")) << session.dump();
   // Back to too small, and larger again: centred this time.
   session.resize(20, 70);
   ASSERT_TRUE(session.waitUntil([&] { return !session.screenContains("Brenwold"); }))
       << session.dump();
-  EXPECT_TRUE(session.screenContains("80x25"));
+  EXPECT_TRUE(session.screenContains("80x24"));
   session.resize(27, 84);
   waitForIntro(session, Place{1, 2});
 }

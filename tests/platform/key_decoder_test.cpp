@@ -181,6 +181,36 @@ TEST(KeyDecoderTerminals, TheFormsKeysArriveFromEveryCommonTerminal) {
   });
 }
 
+// The terminal's erase character decides which of 08 and 7F is Backspace; only the lone
+// bytes change, never the sequences that name Backspace with its modifiers.
+TEST(KeyDecoderTerminals, TheEraseCharacterIsBackspaceAndTheOtherByteCtrlBackspace) {
+  const struct {
+    unsigned char erase;
+    std::string_view bytes;
+    InputEvents expected;
+  } cases[] = {
+      {0x7F, "\x7f", keys({kBackspace})},
+      {0x7F, "\x08", keys({kCtrlBackspace})},
+      {0x08, "\x08", keys({kBackspace})},
+      {0x08, "\x7f", keys({kCtrlBackspace})},
+      {0x08,
+       "\x08\x08"
+       "a\x7f",
+       keys({kBackspace, kBackspace, typed('a'), kCtrlBackspace})},
+      {0x08, "\x1b[127;5u", keys({kCtrlBackspace})},
+      {0x08, "\x1b[127u", keys({kBackspace})},
+      {0x08, "\x1b[200~a\x08\x7f\x1b[201~", keys({typed('a')})},  // pasted: dropped
+      {0x00, "\x08", keys({kCtrlBackspace})},                     // no erase character set
+      {0x15, "\x7f", keys({kBackspace})},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    decoder.setEraseCharacter(c.erase);
+    EXPECT_EQ(decoder.feed(c.bytes, kStart), c.expected)
+        << "erase " << int{c.erase} << ", sent " << hex(c.bytes);
+  }
+}
+
 TEST(KeyDecoderTerminals, EscWithALetterOrDigitIsAltWithThatKey) {
   struct Row {
     std::string_view keys;

@@ -475,14 +475,16 @@ TEST(RendererCursor, ResetLeavesDefaultAttributesAndAVisibleCursor) {
 
 // --- Placement ---
 
-TEST(RendererPlacement, ScreenIsCentredInALargerTerminal) {
+TEST(RendererPlacement, ScreenIsCentredInALargerTerminalAndCutToItsTop24RowsIn24) {
   struct Case {
     int rows, columns;
     std::optional<std::pair<int, int>> origin;
+    int rowsShown = 25;
   };
   const Case cases[] = {
-      {25, 80, std::pair{0, 0}}, {40, 100, std::pair{7, 10}}, {26, 81, std::pair{0, 0}},
-      {27, 83, std::pair{1, 1}}, {24, 80, std::nullopt},      {25, 79, std::nullopt},
+      {25, 80, std::pair{0, 0}}, {40, 100, std::pair{7, 10}},   {26, 81, std::pair{0, 0}},
+      {27, 83, std::pair{1, 1}}, {24, 80, std::pair{0, 0}, 24}, {24, 100, std::pair{0, 10}, 24},
+      {23, 80, std::nullopt},    {24, 79, std::nullopt},        {25, 79, std::nullopt},
       {0, 0, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -491,8 +493,31 @@ TEST(RendererPlacement, ScreenIsCentredInALargerTerminal) {
     if (placed) {
       EXPECT_EQ(placed->originRow, c.origin->first) << c.rows << "x" << c.columns;
       EXPECT_EQ(placed->originColumn, c.origin->second) << c.rows << "x" << c.columns;
+      EXPECT_EQ(placed->rowsShown, c.rowsShown) << c.rows << "x" << c.columns;
     }
   }
+}
+
+// In 24 rows nothing is drawn for the bottom row, neither at first nor when it changes, so
+// the terminal never scrolls or overwrites its last row; a cursor there is hidden.
+TEST(RendererPlacement, The24RowTerminalGetsRows1To24Only) {
+  const auto placed = placeScreen(RenderOptions{}, 24, 80);
+  ASSERT_TRUE(placed);
+  Renderer renderer(*placed);
+  ScreenPage screen = ScreenBuilder(0x1F).text(24, 1, "last", 0x1F).text(25, 1, "gone", 0x4E);
+  screen.cursor.row = 23;
+  AnsiTerminalModel terminal(24, 80);
+  feedClean(terminal, renderer.render(screen));
+  EXPECT_EQ(terminal.text(23, 0, 4), "last");
+  EXPECT_TRUE(terminal.cursorVisible);
+  EXPECT_EQ(terminal.cursorRow, 23);
+
+  screen.setCell(24, 5, 'X', 0x4E);
+  screen.setCell(23, 5, 'Y', 0x1F);
+  screen.cursor.row = 24;
+  feedClean(terminal, renderer.render(screen));
+  EXPECT_EQ(terminal.text(23, 0, 6), "last Y");
+  EXPECT_FALSE(terminal.cursorVisible);
 }
 
 TEST(RendererPlacement, CentredScreenIn100x40) {
@@ -528,13 +553,13 @@ TEST(RendererTooSmall, RequestFitsTheTerminal) {
     std::vector<std::string> lines;  // the non-blank rows, each trimmed
   };
   const Case cases[] = {
-      {24, 80, {"Please enlarge the window to 80x25 (it is now 80x24)"}},
-      {30, 60, {"Please enlarge the window to 80x25 (it is now 60x30)"}},
-      {10, 40, {"Please enlarge the window to 80x25 (it", "is now 40x10)"}},
-      {3, 20, {"Please enlarge the", "window to 80x25 (it", "is now 20x3)"}},
-      {2, 20, {"Please enlarge the", "window to 80x25"}},
-      {1, 20, {"Enlarge to 80x25"}},
-      {1, 5, {"80x25"}},
+      {23, 80, {"Please enlarge the window to 80x24 (it is now 80x23)"}},
+      {30, 60, {"Please enlarge the window to 80x24 (it is now 60x30)"}},
+      {10, 40, {"Please enlarge the window to 80x24 (it", "is now 40x10)"}},
+      {3, 20, {"Please enlarge the", "window to 80x24 (it", "is now 20x3)"}},
+      {2, 20, {"Please enlarge the", "window to 80x24"}},
+      {1, 20, {"Enlarge to 80x24"}},
+      {1, 5, {"80x24"}},
       {1, 1, {"8"}},
   };
   for (const Case& c : cases) {
@@ -553,9 +578,9 @@ TEST(RendererTooSmall, RequestFitsTheTerminal) {
 }
 
 TEST(RendererTooSmall, RequestIsCentred) {
-  AnsiTerminalModel terminal(24, 80);
-  feedClean(terminal, renderTooSmall(24, 80, true));
-  const std::string request = "Please enlarge the window to 80x25 (it is now 80x24)";
+  AnsiTerminalModel terminal(23, 80);
+  feedClean(terminal, renderTooSmall(23, 80, true));
+  const std::string request = "Please enlarge the window to 80x24 (it is now 80x23)";
   EXPECT_EQ(terminal.text(11, 14, 52), request);
   EXPECT_EQ(terminal.cell(11, 14).sgr, Sgr{});
 }

@@ -166,13 +166,13 @@ TEST_F(TerminalBackendTest, ClickReadInOnePieceIsHandedOverOneButtonChangeAtATim
 }
 
 TEST_F(TerminalBackendTest, SmallTerminalShowsTheRequestAndTheScreenOnceLargeEnough) {
-  open(24, 80);
+  open(23, 80);
   platform::VideoMemory screen;
   screen.blank(0, 0, 24, 79, 0x1F);
   screen.setCell(0, 0, 'Q', 0x1F);
   backend_->present(screen);
   const std::string request = output();
-  EXPECT_NE(request.find("80x25"), std::string::npos) << request;
+  EXPECT_NE(request.find("80x24"), std::string::npos) << request;
   EXPECT_EQ(request.find('Q'), std::string::npos);
   backend_->present(screen);
   EXPECT_EQ(output(), "") << "the request is sent once";

@@ -101,8 +101,12 @@ std::optional<std::size_t> KeyDecoder::step(std::string_view bytes, InputEvents&
     case Mode::kNormal:
       break;
   }
-  const Token token = detail::parseToken(bytes, utf8_);
+  Token token = detail::parseToken(bytes, utf8_);
   if (token.kind == Kind::kNeedMore) return std::nullopt;
+  if (eraseIsCtrlH_ && token.kind == Kind::kKey && token.length == 1) {
+    if (byteAt(bytes, 0) == 0x08) token.key = keys::kBackspace;
+    if (byteAt(bytes, 0) == 0x7F) token.key = keys::kCtrlBackspace;
+  }
   apply(token, out);
   return token.length;
 }

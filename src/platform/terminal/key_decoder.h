@@ -8,8 +8,9 @@
 // (Shift) and `CSI n @`, modifyOtherKeys `CSI 27 ; m ; c ~`, `CSI c ; m u` and the kitty
 // keyboard protocol (key releases ignored), Esc-prefixed Alt, bracketed paste, UTF-8 (or
 // Latin-1) text mapped to code page 437, SGR and X10 mouse reports. Terminal replies and
-// unknown sequences are swallowed whole. The terminal's erase byte 7F is PC Backspace (8);
-// 08 is PC Ctrl Backspace (127).
+// unknown sequences are swallowed whole. The terminal's erase byte is PC Backspace (8) and the
+// other of 7F and 08 PC Ctrl Backspace (127): 7F erases unless the terminal is set to erase
+// with 08.
 //
 // A lone Esc is held until kEscTimeout after the last byte came: `pendingDeadline()` tells
 // when, and `expire()` then gives the Esc key. An unfinished sequence that times out is
@@ -49,6 +50,10 @@ class KeyDecoder {
   // utf8: the terminal sends UTF-8 text (else single bytes, taken as Latin-1).
   explicit KeyDecoder(bool utf8 = true);
 
+  // The terminal's erase character (its VERASE): when it is 08, a lone 08 is Backspace and a
+  // lone 7F Ctrl Backspace; any other value keeps 7F as Backspace and 08 as Ctrl Backspace.
+  void setEraseCharacter(unsigned char erase) { eraseIsCtrlH_ = erase == 0x08; }
+
   // Feeds bytes read at time `now`; returns every event they complete, in order. Bytes that
   // may still begin a longer sequence are held. Held bytes whose deadline has passed by
   // `now` are resolved first, as `expire(now)` would.
@@ -82,6 +87,7 @@ class KeyDecoder {
   void resolvePending(InputEvents& out);
 
   bool utf8_;
+  bool eraseIsCtrlH_ = false;
   Mode mode_ = Mode::kNormal;
   std::string held_;
   Time lastInput_{};

@@ -213,14 +213,14 @@ void Renderer::paintAll(std::string& out, const Frame& frame) {
   out += "2J";
   style_ = Style{};
   row_ = column_ = -1;
-  for (int row = 0; row < kRows; ++row)
+  for (int row = 0; row < options_.rowsShown; ++row)
     for (int column = 0; column < kColumns; ++column)
       appendCell(out, frame[row * kColumns + column], row, column);
 }
 
 void Renderer::paintChanges(std::string& out, const Frame& frame) {
   const Frame& last = *last_;
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < options_.rowsShown; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const int index = row * kColumns + column;
       if (frame[index] == last[index]) continue;
@@ -253,9 +253,14 @@ void Renderer::paintChanges(std::string& out, const Frame& frame) {
   }
 }
 
+bool Renderer::cursorShown(const Cursor& cursor) const {
+  return cursor.visible() && std::clamp(cursor.row, 0, kRows - 1) < options_.rowsShown;
+}
+
 void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
-  moveTo(out, std::clamp(cursor.row, 0, kRows - 1), std::clamp(cursor.column, 0, kColumns - 1));
-  if (!cursor.visible()) return;  // hidden before the cells were drawn
+  const int row = std::clamp(cursor.row, 0, kRows - 1);
+  if (row < options_.rowsShown) moveTo(out, row, std::clamp(cursor.column, 0, kColumns - 1));
+  if (!cursorShown(cursor)) return;  // hidden before the cells were drawn
   if (options_.cursorShapes) {
     // Start lines 0-4 make a block, later ones an underline (the PC's 6-7).
     const CursorShape shape =
@@ -277,7 +282,7 @@ std::string Renderer::render(const ScreenPage& screen) {
   const Frame frame = shownFrame(screen);
   std::string out;
   // A cursor that is to vanish goes before drawing, so it is not seen running over the cells.
-  if (!screen.cursor.visible() && cursorVisible_ != false) {
+  if (!cursorShown(screen.cursor) && cursorVisible_ != false) {
     out += kCsi;
     out += "?25l";
     cursorVisible_ = false;
@@ -294,8 +299,9 @@ std::string Renderer::render(const ScreenPage& screen) {
 }
 
 std::optional<RenderOptions> placeScreen(RenderOptions options, int rows, int columns) {
-  if (rows < kRows || columns < kColumns) return std::nullopt;
-  options.originRow = (rows - kRows) / 2;
+  if (rows < kRows - 1 || columns < kColumns) return std::nullopt;
+  options.rowsShown = std::min(rows, kRows);
+  options.originRow = (rows - options.rowsShown) / 2;
   options.originColumn = (columns - kColumns) / 2;
   return options;
 }
@@ -338,11 +344,11 @@ std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is pl
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
   // From the fullest request to the shortest; the first that fits is shown.
   const std::string requests[] = {
-      "Please enlarge the window to 80x25 (it is now " + size + ")",
-      "Please enlarge the window to 80x25",
-      "Enlarge to 80x25 (now " + size + ")",
-      "Enlarge to 80x25",
-      "80x25",
+      "Please enlarge the window to 80x24 (it is now " + size + ")",
+      "Please enlarge the window to 80x24",
+      "Enlarge to 80x24 (now " + size + ")",
+      "Enlarge to 80x24",
+      "80x24",
   };
   std::vector<std::string> lines;
   for (const std::string& request : requests) {
@@ -352,7 +358,7 @@ std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is pl
       break;
     }
   }
-  if (lines.empty()) lines.push_back(std::string("80x25").substr(0, columns));
+  if (lines.empty()) lines.push_back(std::string("80x24").substr(0, columns));
 
   const int top = (rows - static_cast<int>(lines.size())) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -24,6 +24,9 @@ struct RenderOptions {
   bool cursorShapes = true;  // DECSCUSR underline/block
   int originRow = 0;         // where the 80x25 screen's top-left cell lies in the terminal
   int originColumn = 0;      // (0-based), for centring in a larger terminal
+  // The screen's rows from the top that the terminal shows: all 25, or 24 in an 80x24
+  // terminal, which leaves out the bottom row (no screen of the program draws on it).
+  int rowsShown = VideoMemory::kRows;
 };
 
 class Renderer {
@@ -69,6 +72,7 @@ class Renderer {
   void appendStyle(std::string& out, const Style& style);
   void appendCell(std::string& out, const ShownCell& cell, int row, int column);
   void moveTo(std::string& out, int row, int column);
+  bool cursorShown(const Cursor& cursor) const;  // visible, and on a row the terminal shows
   void appendCursor(std::string& out, const Cursor& cursor);
   void paintAll(std::string& out, const Frame& frame);
   void paintChanges(std::string& out, const Frame& frame);
@@ -84,8 +88,8 @@ class Renderer {
   std::optional<CursorShape> cursorShape_;
 };
 
-// Where the 80x25 screen goes in a terminal of the given size: centred when larger.
-// nullopt when the terminal is smaller than 80x25.
+// Where the 80x25 screen goes in a terminal of the given size: centred when larger, its top
+// 24 rows in an 80x24 one. nullopt when the terminal is smaller than 80x24.
 std::optional<RenderOptions> placeScreen(RenderOptions options, int terminalRows,
                                          int terminalColumns);
 

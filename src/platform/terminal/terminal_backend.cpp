@@ -34,15 +34,34 @@ timespec toTimespec(Time duration) {
 
 }  // namespace
 
+namespace {
+
+// Checked before anything else, so that such a terminal is left untouched.
+TerminalCapabilities suitableCapabilities(const TerminalEnvironment& environment) {
+  TerminalCapabilities capabilities = detectCapabilities(environment);
+  if (!capabilities.cursorAddressing) {
+    const std::string term = environment.term.value_or("");
+    throw UnsuitableTerminal("needs a terminal with cursor addressing (TERM is " +
+                             (environment.term
+                                  ? (term.empty() ? std::string("empty") : "\"" + term + "\"")
+                                  : std::string("not set")) +
+                             ")");
+  }
+  return capabilities;
+}
+
+}  // namespace
+
 TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironment& environment)
     : input_(input),
       output_(output),
-      capabilities_(detectCapabilities(environment)),
+      capabilities_(suitableCapabilities(environment)),
       modes_{.keyProtocols = !capabilities_.linuxConsole},
       mouseAvailable_(mouseCapable(environment.term)),
       tty_(input),
       renderer_(renderOptionsFor(capabilities_)),
       decoder_(capabilities_.utf8) {
+  decoder_.setEraseCharacter(tty_.original().c_cc[VERASE]);
   consoleModifiers_ = consoleShiftState().has_value();
   signals_.emplace(SignalGuard::Terminal{
       .input = input_,
@@ -228,8 +247,8 @@ InputEvents TerminalBackend::readInput() {
 // Mouse reports come in terminal cells: they are moved to the emulated screen's cells, and
 // one outside it lands on the screen's nearest edge cell, as a PC's pointer never leaves the
 // screen; dropping it would lose a button let go out there, and the button would stay held.
-// While the screen is not shown nothing on it can be pressed, but a button is still let go.
-// On the Linux console keys get the modifiers held now.
+// While the screen is not shown nothing on it can be pressed or typed into: keys are dropped,
+// but a button is still let go. On the Linux console keys get the modifiers held now.
 InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole) const {
   std::optional<int> shiftState;
   if (fromConsole && consoleModifiers_) shiftState = consoleShiftState();
@@ -242,8 +261,9 @@ InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole)
       report->row = std::clamp(report->row - place.originRow, 0, VideoMemory::kRows - 1);
       report->column =
           std::clamp(report->column - place.originColumn, 0, VideoMemory::kColumns - 1);
-    } else if (auto* key = std::get_if<KeyPress>(&event); key && shiftState) {
-      *key = applyConsoleModifiers(*key, *shiftState);
+    } else if (auto* key = std::get_if<KeyPress>(&event)) {
+      if (tooSmall_) continue;
+      if (shiftState) *key = applyConsoleModifiers(*key, *shiftState);
     }
     out.push_back(event);
   }

@@ -10,6 +10,7 @@
 // end the process by that signal.
 
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -22,10 +23,17 @@
 
 namespace platform::terminal {
 
+// The terminal cannot show the screen at all (it has no cursor addressing). Thrown before
+// anything is sent to it or its settings are changed.
+struct UnsuitableTerminal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on `input` and `output` (both the same terminal), described by
-  // `environment`. Throws std::system_error when `input` is not a terminal.
+  // `environment`. Throws std::system_error when `input` is not a terminal, and
+  // UnsuitableTerminal when the terminal cannot show the screen.
   TerminalBackend(int input, int output, const TerminalEnvironment& environment);
   // Standard input and output, capabilities from the process's environment.
   TerminalBackend();

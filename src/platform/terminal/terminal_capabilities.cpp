@@ -67,6 +67,7 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
   const std::string colorTerm = lowerCase(environment.colorTerm.value_or(""));
   const bool known = knownFamily(term);
   capabilities.linuxConsole = term == "linux" || term.starts_with("linux-");
+  capabilities.cursorAddressing = !term.empty() && term != "dumb";
 
   if (monochromeTerm(term) || (environment.noColor && !environment.noColor->empty())) {
     capabilities.depth = ColourDepth::kMonochrome;

@@ -21,6 +21,9 @@ struct TerminalEnvironment {
 };
 
 struct TerminalCapabilities {
+  // The terminal can place the cursor anywhere: TERM is set and is not "dumb". Without it no
+  // screen can be drawn.
+  bool cursorAddressing = true;
   ColourDepth depth = ColourDepth::kColour8;
   bool utf8 = false;          // the locale's character set is UTF-8
   bool cursorShapes = false;  // DECSCUSR is understood
@@ -37,6 +40,7 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 // families (xterm, tmux, screen, rxvt, ...) and any TERM naming 16, 88 or 256 colours; 8
 // colours, bright as bold, on the Linux console and for anything else.
 // UTF-8: the first set, non-empty one of LC_ALL, LC_CTYPE and LANG names UTF-8.
+// Cursor addressing: any TERM but an unset, empty or "dumb" one.
 // Cursor shapes: the known families other than the Linux console, which reads the sequence
 // as something else.
 TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);
