@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <vterm.h>
 
+#include <csignal>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -174,6 +176,32 @@ TEST_F(EverydayTerminal, ARunEndsOnItsClearedScreen) {
     ASSERT_EQ(session.rowText(row), std::string(80, ' ')) << "row " << row << "\n"
                                                           << session.dump();
   EXPECT_EQ(session.cursor(), (std::pair{0, 0}));
+}
+
+// The cursor on the fields: blinking, an underline in overtype and a block in insert mode, in
+// a colour set for the run and given back on the way out, here by SIGTERM.
+TEST_F(EverydayTerminal, TheCursorBlinksInItsShapeAndColourWhileTheProgramRuns) {
+  PtySession session(options());
+  reachForm(session);
+  ASSERT_TRUE(session.waitUntil([&] { return session.cursorVisible(); }));
+  EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_TRUE(session.cursorBlink());
+  session.send("\x1b[2~");  // Ins
+  EXPECT_TRUE(
+      session.waitUntil([&] { return session.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  EXPECT_TRUE(session.cursorBlink());
+  const std::size_t colourSet = session.transcript().find("\x1b]12;rgb:ff/ff/ff\x1b\\");
+  EXPECT_NE(colourSet, std::string::npos);
+
+  session.signal(SIGTERM);
+  const auto status = session.waitExit();
+  ASSERT_TRUE(status && WIFSIGNALED(*status)) << describeStatus(status);
+  const std::size_t colourReset = session.transcript().rfind("\x1b]112\x1b\\");
+  EXPECT_TRUE(colourReset != std::string::npos && colourReset > colourSet);
+  const std::size_t shapeReset = session.transcript().rfind("\x1b[0 q");
+  EXPECT_TRUE(shapeReset != std::string::npos &&
+              shapeReset > session.transcript().rfind("\x1b[1 q"))
+      << "the terminal's own cursor shape is not given back";
 }
 
 // A terminal that cannot place the cursor gets one line saying so and exit code 2, and not a

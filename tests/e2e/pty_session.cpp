@@ -33,6 +33,12 @@ struct VTermHooks {
       case VTERM_PROP_CURSORVISIBLE:
         session->cursorVisible_ = value->boolean != 0;
         break;
+      case VTERM_PROP_CURSORSHAPE:
+        session->cursorShape_ = value->number;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        session->cursorBlink_ = value->boolean != 0;
+        break;
       case VTERM_PROP_MOUSE:
         session->mouseMode_ = value->number;
         break;

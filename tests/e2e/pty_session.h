@@ -82,6 +82,10 @@ class PtySession {
   bool altScreen() const { return altScreen_; }
   bool everAltScreen() const { return everAltScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
+  // The cursor's shape as the emulator keeps it (1 block, 2 underline, 3 bar) and whether it
+  // blinks.
+  int cursorShape() const { return cursorShape_; }
+  bool cursorBlink() const { return cursorBlink_; }
   // The terminal cursor's cell (row, column), 0-based.
   std::pair<int, int> cursor() const;
   int mouseMode() const { return mouseMode_; }
@@ -117,6 +121,8 @@ class PtySession {
   bool altScreen_ = false;
   bool everAltScreen_ = false;
   bool cursorVisible_ = true;
+  int cursorShape_ = 1;
+  bool cursorBlink_ = false;
   int mouseMode_ = 0;
   std::string transcript_;
 };

@@ -49,6 +49,7 @@ void expectTerminalRestored(const PtySession& session) {
       {"\x1b[?2004h", "\x1b[?2004l"}, {"\x1b[>4;1m", "\x1b[>4;0m"},
       {"\x1b[>1u", "\x1b[<u"},        {"\x1b[?25l", "\x1b[?25h"},
       {"\x1b[?1000h", "\x1b[?1000l"}, {"\x1b[?1006h", "\x1b[?1006l"},
+      {"\x1b]12;", "\x1b]112\x1b\\"},
   };
   for (const auto& [on, off] : modes) {
     const std::size_t lastOn = out.rfind(on);

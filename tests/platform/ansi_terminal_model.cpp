@@ -115,6 +115,8 @@ void AnsiTerminalModel::control(std::string_view parameters, std::string_view in
     cursorVisible = final == 'h';
   } else if (final == 'q' && intermediates == " ") {
     cursorShape = orDefault(numbers(parameters)[0], 0);
+  } else if (final == 'c' && parameters.starts_with('?') && intermediates.empty()) {
+    consoleCursorSize = orDefault(numbers(parameters.substr(1))[0], 0);  // the Linux console's
   } else {
     fault("unexpected control sequence " + name);
   }

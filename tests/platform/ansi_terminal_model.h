@@ -1,8 +1,8 @@
 #pragma once
 // A small model of an ANSI terminal with autowrap off, for checking what the renderer's bytes
 // do to a screen. It understands exactly the sequences the renderer may send (CUP, CUF, ED 2,
-// SGR, DECTCEM, DECSCUSR) and records anything else, and any text that would be lost or land
-// outside the terminal, as a fault.
+// SGR, DECTCEM, DECSCUSR, the Linux console's cursor size) and records anything else, and any
+// text that would be lost or land outside the terminal, as a fault.
 
 #include <string>
 #include <string_view>
@@ -41,7 +41,8 @@ class AnsiTerminalModel {
   int cursorRow = 0;  // 0-based
   int cursorColumn = 0;
   bool cursorVisible = true;
-  int cursorShape = 0;  // the last DECSCUSR parameter
+  int cursorShape = 0;        // the last DECSCUSR parameter
+  int consoleCursorSize = 0;  // the last Linux console cursor size (CSI ? n c)
   Sgr sgr;
   std::vector<std::string> faults;
 

@@ -108,7 +108,7 @@ TEST(RendererFullPaint, FirstFrameWritesEveryCellAndThenTheCursor) {
   EXPECT_EQ(terminal.cursorRow, 10);
   EXPECT_EQ(terminal.cursorColumn, 20);
   EXPECT_TRUE(terminal.cursorVisible);
-  EXPECT_EQ(terminal.cursorShape, 4) << "scan lines 6-7 are an underline";
+  EXPECT_EQ(terminal.cursorShape, 3) << "scan lines 6-7 are a blinking underline";
 }
 
 // --- Colours ---
@@ -417,18 +417,18 @@ TEST(RendererCursor, VisibilityAndShapeAreSentOnlyWhenTheyChange) {
   };
   const Step steps[] = {
       {0x06, 0, 0, ""},
-      {0x00, 0, 0, "\x1b[2 q"},
+      {0x00, 0, 0, "\x1b[1 q"},
       {0x26, 0, 0, "\x1b[?25l"},
       {0x20, 0, 0, ""},
       {0x00, 0, 0, "\x1b[?25h"},  // still a block: not sent again
-      {0x06, 3, 4, cup(3, 4) + "\x1b[4 q"},
+      {0x06, 3, 4, cup(3, 4) + "\x1b[3 q"},
       {0x07, 3, 4, ""},
-      {0x04, 3, 4, "\x1b[2 q"},
+      {0x04, 3, 4, "\x1b[1 q"},
   };
   Renderer renderer;
   ScreenPage screen;
   const std::string first = renderer.render(screen);
-  EXPECT_NE(first.find("\x1b[4 q"), std::string::npos);
+  EXPECT_NE(first.find("\x1b[3 q"), std::string::npos);
   EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
   for (const Step& step : steps) {
     screen.cursor.startLine = step.startLine;
@@ -448,6 +448,28 @@ TEST(RendererCursor, NoShapesWhereTheTerminalHasNone) {
   bytes += renderer.render(screen);
   EXPECT_EQ(bytes.find(" q"), std::string::npos);
   EXPECT_EQ(resetSequence(options).find(" q"), std::string::npos);
+}
+
+// The Linux console takes no DECSCUSR but has its own cursor sizes: insert (a block) and
+// overtype (an underline) differ there too, and its default size comes back on the way out.
+TEST(RendererCursor, TheLinuxConsoleGetsItsOwnCursorSizes) {
+  RenderOptions options;
+  options.cursorShapes = false;
+  options.consoleCursor = true;
+  Renderer renderer(options);
+  ScreenPage screen;
+  const std::string first = renderer.render(screen);
+  EXPECT_NE(first.find("\x1b[?2c"), std::string::npos);
+  const struct {
+    std::uint8_t startLine;
+    std::string expected;
+  } steps[] = {{0x00, "\x1b[?6c"}, {0x03, ""}, {0x06, "\x1b[?2c"}, {0x26, "\x1b[?25l"}};
+  for (const auto& step : steps) {
+    screen.cursor.startLine = step.startLine;
+    EXPECT_EQ(renderer.render(screen), step.expected) << "start line " << int(step.startLine);
+  }
+  EXPECT_EQ(first.find(" q"), std::string::npos);
+  EXPECT_EQ(resetSequence(options), "\x1b[0m\x1b[?0c\x1b[?25h");
 }
 
 TEST(RendererCursor, HiddenBeforeDrawingAndClampedToTheScreen) {

@@ -66,6 +66,36 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
   }
 }
 
+// How the cursor is made visible: DECSCUSR and a cursor colour on the known families, the
+// console's own sizes and no colour request on the Linux console (which would print it), no
+// colour where no colour is wanted, and nothing on a terminal nobody knows.
+TEST(TerminalCapabilities, CursorShapesAndColourWhereTheTerminalTakesThem) {
+  struct Case {
+    std::optional<std::string> term, noColor;
+    bool shapes, colour, console;
+  };
+  const Case cases[] = {
+      {"xterm-256color", std::nullopt, true, true, false},
+      {"tmux-256color", std::nullopt, true, true, false},
+      {"screen", std::nullopt, true, true, false},
+      {"linux", std::nullopt, false, false, true},
+      {"xterm-256color", "1", true, false, false},
+      {"xterm-mono", std::nullopt, true, false, false},
+      {"ansi", std::nullopt, false, false, false},
+      {"vt220", std::nullopt, false, false, false},
+  };
+  for (const Case& c : cases) {
+    TerminalEnvironment environment = withTerm(c.term);
+    environment.noColor = c.noColor;
+    const auto capabilities = detectCapabilities(environment);
+    const auto options = renderOptionsFor(capabilities);
+    const std::string what = c.term.value_or("(unset)") + " NO_COLOR=" + c.noColor.value_or("");
+    EXPECT_EQ(options.cursorShapes, c.shapes) << what;
+    EXPECT_EQ(capabilities.cursorColour, c.colour) << what;
+    EXPECT_EQ(options.consoleCursor, c.console) << what;
+  }
+}
+
 // The Linux console's SGR 90-97 also turn its bold on, which 30-37 do not turn off again: a
 // normal cell drawn after a bright one would stay bright. There every bright foreground must go
 // as bold on one of the eight colours, and bold must go off again for a normal one.

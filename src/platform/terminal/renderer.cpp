@@ -261,13 +261,19 @@ void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
   const int row = std::clamp(cursor.row, 0, kRows - 1);
   if (row < options_.rowsShown) moveTo(out, row, std::clamp(cursor.column, 0, kColumns - 1));
   if (!cursorShown(cursor)) return;  // hidden before the cells were drawn
-  if (options_.cursorShapes) {
-    // Start lines 0-4 make a block, later ones an underline (the PC's 6-7).
+  if (options_.cursorShapes || options_.consoleCursor) {
+    // Start lines 0-4 make a block, later ones an underline (the PC's 6-7). A PC cursor blinks:
+    // DECSCUSR 1 and 3 are the blinking shapes. The Linux console has sizes of its own, 6 a
+    // full cell and 2 an underline, and blinks them itself.
     const CursorShape shape =
         (cursor.startLine & 0x1F) <= 4 ? CursorShape::kBlock : CursorShape::kUnderline;
     if (cursorShape_ != shape) {
+      const bool block = shape == CursorShape::kBlock;
       out += kCsi;
-      out += shape == CursorShape::kBlock ? "2 q" : "4 q";
+      if (options_.consoleCursor)
+        out += block ? "?6c" : "?2c";
+      else
+        out += block ? "1 q" : "3 q";
       cursorShape_ = shape;
     }
   }
@@ -372,6 +378,7 @@ std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is pl
 std::string resetSequence(const RenderOptions& options) {
   std::string out = "\x1b[0m";
   if (options.cursorShapes) out += "\x1b[0 q";
+  if (options.consoleCursor) out += "\x1b[?0c";
   out += "\x1b[?25h";
   return out;
 }

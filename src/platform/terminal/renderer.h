@@ -20,10 +20,11 @@ enum class ColourDepth {
 
 struct RenderOptions {
   ColourDepth depth = ColourDepth::kColour16;
-  bool utf8 = true;          // glyphs as UTF-8, else an ASCII stand-in
-  bool cursorShapes = true;  // DECSCUSR underline/block
-  int originRow = 0;         // where the 80x25 screen's top-left cell lies in the terminal
-  int originColumn = 0;      // (0-based), for centring in a larger terminal
+  bool utf8 = true;            // glyphs as UTF-8, else an ASCII stand-in
+  bool cursorShapes = true;    // DECSCUSR blinking underline/block
+  bool consoleCursor = false;  // the Linux console's own cursor sizes (CSI ? n c)
+  int originRow = 0;           // where the 80x25 screen's top-left cell lies in the terminal
+  int originColumn = 0;        // (0-based), for centring in a larger terminal
   // The screen's rows from the top that the terminal shows: all 25, or 24 in an 80x24
   // terminal, which leaves out the bottom row (no screen of the program draws on it).
   int rowsShown = VideoMemory::kRows;
@@ -98,7 +99,7 @@ std::optional<RenderOptions> placeScreen(RenderOptions options, int terminalRows
 std::string renderTooSmall(int terminalRows, int terminalColumns, bool utf8);
 
 // The bytes that leave the terminal's attributes and cursor as a shell expects them: SGR reset,
-// the default cursor shape (when shapes are in use) and the cursor shown.
+// the terminal's default cursor shape (when shapes are in use) and the cursor shown.
 std::string resetSequence(const RenderOptions& options);
 
 }  // namespace platform::terminal

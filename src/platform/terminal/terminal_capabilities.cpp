@@ -88,6 +88,8 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
   const std::string locale = lowerCase(firstSet(environment));
   capabilities.utf8 = contains(locale, "utf-8") || contains(locale, "utf8");
   capabilities.cursorShapes = known && !capabilities.linuxConsole;
+  capabilities.cursorColour =
+      capabilities.cursorShapes && capabilities.depth != ColourDepth::kMonochrome;
   return capabilities;
 }
 
@@ -95,6 +97,7 @@ RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderO
   base.depth = capabilities.depth;
   base.utf8 = capabilities.utf8;
   base.cursorShapes = capabilities.cursorShapes;
+  base.consoleCursor = capabilities.linuxConsole;
   return base;
 }
 

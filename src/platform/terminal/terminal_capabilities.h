@@ -27,6 +27,7 @@ struct TerminalCapabilities {
   ColourDepth depth = ColourDepth::kColour8;
   bool utf8 = false;          // the locale's character set is UTF-8
   bool cursorShapes = false;  // DECSCUSR is understood
+  bool cursorColour = false;  // the cursor colour can be set (OSC 12) and reset (OSC 112)
   bool linuxConsole = false;  // the Linux virtual console (TERM=linux)
 };
 
@@ -42,10 +43,13 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 // UTF-8: the first set, non-empty one of LC_ALL, LC_CTYPE and LANG names UTF-8.
 // Cursor addressing: any TERM but an unset, empty or "dumb" one.
 // Cursor shapes: the known families other than the Linux console, which reads the sequence
-// as something else.
+// as something else (it has its own cursor sizes instead).
+// Cursor colour: the same families, when colour is shown at all; the Linux console would
+// print the request as text.
 TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);
 
-// `base` with the depth, UTF-8 and cursor-shape choices of `capabilities`.
+// `base` with the depth, UTF-8 and cursor-shape choices of `capabilities`: DECSCUSR where
+// it is understood, else the console's own sizes on the Linux console.
 RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base = {});
 
 }  // namespace platform::terminal

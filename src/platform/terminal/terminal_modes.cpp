@@ -5,6 +5,7 @@ namespace platform::terminal {
 std::string enterModes(const ModeChoice& choice) {
   std::string out = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
   if (choice.keyProtocols) out += "\x1b[>4;1m\x1b[>1u";
+  if (choice.cursorColour) out += kCursorColour;
   out += "\x1b[0m\x1b[2J";
   return out;
 }
@@ -16,6 +17,7 @@ std::string leaveModes(const ModeChoice& choice, const RenderOptions& render) {
   out += mouseModes(false);
   out += "\x1b[?7h";
   out += resetSequence(render);
+  if (choice.cursorColour) out += kCursorColourReset;
   out += "\x1b[?1049l";
   return out;
 }

@@ -11,14 +11,23 @@ struct ModeChoice {
   // The xterm extended-keys request and the kitty keyboard protocol's disambiguation flag.
   // Left out on the Linux console, which reads neither.
   bool keyProtocols = true;
+  // A cursor colour that shows on the form's fields, and the terminal's own back on leaving.
+  bool cursorColour = false;
 };
 
-// Alternate screen, autowrap off, bracketed paste on, the key protocols; then a clear screen
-// in the default colours (a protocol the terminal does not know may have printed something).
+// The cursor's colour while the program runs: the bright white in which a PC draws the
+// cursor over the fields' bright white text on blue, where a terminal's default cursor
+// (often black, or the text colour of a light theme) is lost.
+inline constexpr const char* kCursorColour = "\x1b]12;rgb:ff/ff/ff\x1b\\";
+inline constexpr const char* kCursorColourReset = "\x1b]112\x1b\\";
+
+// Alternate screen, autowrap off, bracketed paste on, the key protocols, the cursor colour;
+// then a clear screen in the default colours (a protocol the terminal does not know may have
+// printed something).
 std::string enterModes(const ModeChoice& choice);
 
 // Every mode of enterModes and the mouse modes turned off, attributes reset, the cursor in its
-// default shape and shown, the main screen back.
+// default shape and colour and shown, the main screen back.
 std::string leaveModes(const ModeChoice& choice, const RenderOptions& render);
 
 // SGR mouse reporting of presses, releases and drags.
