@@ -4,9 +4,9 @@ namespace platform::terminal {
 
 std::string enterModes(const ModeChoice& choice) {
   std::string out = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+  // No clear here: the first frame after entering is always a full paint, which clears.
   if (choice.keyProtocols) out += "\x1b[>4;1m\x1b[>1u";
   if (choice.cursorColour) out += kCursorColour;
-  out += "\x1b[0m\x1b[2J";
   return out;
 }
 

@@ -21,9 +21,9 @@ struct ModeChoice {
 inline constexpr const char* kCursorColour = "\x1b]12;rgb:ff/ff/ff\x1b\\";
 inline constexpr const char* kCursorColourReset = "\x1b]112\x1b\\";
 
-// Alternate screen, autowrap off, bracketed paste on, the key protocols, the cursor colour;
-// then a clear screen in the default colours (a protocol the terminal does not know may have
-// printed something).
+// Alternate screen, autowrap off, bracketed paste on, the key protocols, the cursor colour.
+// Whatever a protocol the terminal does not know may print is cleared by the full paint that
+// always follows.
 std::string enterModes(const ModeChoice& choice);
 
 // Every mode of enterModes and the mouse modes turned off, attributes reset, the cursor in its
