@@ -1,5 +1,6 @@
 #include "ansi_terminal_model.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace testing_support {
@@ -63,6 +64,9 @@ void AnsiTerminalModel::feed(std::string_view bytes) {
       control(bytes.substr(parametersStart, intermediatesStart - parametersStart),
               bytes.substr(intermediatesStart, j - intermediatesStart), bytes[j]);
       i = j + 1;
+    } else if (byte == '\r' || byte == '\b' || byte == '\n') {
+      motion(static_cast<char>(byte));
+      ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
       fault("control character " + std::to_string(byte) + " in text");
       ++i;
@@ -91,6 +95,23 @@ void AnsiTerminalModel::put(std::string glyph) {
     atRightEdge_ = true;
 }
 
+// Carriage return, backspace and line feed, as a terminal without output processing or
+// new-line mode takes them.
+void AnsiTerminalModel::motion(char control) {
+  if (control == '\r') {
+    cursorColumn = 0;
+    atRightEdge_ = false;
+  } else if (control == '\b') {
+    if (atRightEdge_) fault("backspace from beyond the right edge, where terminals differ");
+    if (cursorColumn == 0) fault("backspace at the left edge");
+    cursorColumn = std::max(cursorColumn - 1, 0);
+  } else {
+    if (atRightEdge_) fault("line feed from beyond the right edge, where terminals differ");
+    if (cursorRow + 1 >= rows_) fault("line feed on the last row scrolls");
+    ++cursorRow;
+  }
+}
+
 void AnsiTerminalModel::control(std::string_view parameters, std::string_view intermediates,
                                 char final) {
   const std::string name = std::string(parameters) + std::string(intermediates) + final;
@@ -108,6 +129,22 @@ void AnsiTerminalModel::control(std::string_view parameters, std::string_view in
     const int n = orDefault(numbers(parameters)[0], 1);
     if (cursorColumn + n >= columns_) fault("CUF past the edge");
     cursorColumn += n;
+    atRightEdge_ = false;
+  } else if (final == 'D' && intermediates.empty()) {
+    const int n = orDefault(numbers(parameters)[0], 1);
+    if (atRightEdge_) fault("CUB from beyond the right edge, where terminals differ");
+    if (cursorColumn - n < 0) fault("CUB past the edge");
+    cursorColumn -= n;
+  } else if ((final == 'A' || final == 'B') && intermediates.empty()) {
+    const int n = orDefault(numbers(parameters)[0], 1);
+    cursorRow += final == 'A' ? -n : n;
+    if (cursorRow < 0 || cursorRow >= rows_) fault("CUU or CUD past the edge: " + name);
+    if (atRightEdge_) fault("vertical move from beyond the right edge, where terminals differ");
+  } else if (final == 'G' && intermediates.empty()) {
+    const int column = orDefault(numbers(parameters)[0], 1);
+    if (column < 1 || column > columns_) fault("CHA outside: " + name);
+    cursorColumn = column - 1;
+    atRightEdge_ = false;
   } else if (name == "2J") {
     if (sgr != Sgr{}) fault("screen erased in colour");
     for (TerminalCell& cell : cells_) cell = TerminalCell{};

@@ -48,6 +48,7 @@ class AnsiTerminalModel {
 
  private:
   void fault(std::string what);
+  void motion(char control);
   void control(std::string_view parameters, std::string_view intermediates, char final);
   void selectGraphicRendition(std::string_view parameters);
   void put(std::string glyph);

@@ -297,6 +297,31 @@ TEST(RendererChanges, UnchangedFrameSendsNothing) {
   }
 }
 
+// Bytes that changed in screen memory but show the same on the terminal send nothing.
+TEST(RendererChanges, ACellThatLooksTheSameSendsNothing) {
+  struct Case {
+    const char* what;
+    ColourDepth depth;
+    std::uint8_t before, after;  // characters
+    std::uint8_t beforeAttribute, afterAttribute;
+  };
+  const Case cases[] = {
+      {"blank to character 0", ColourDepth::kColour16, ' ', 0x00, 0x1F, 0x1F},
+      {"character 0 to 255", ColourDepth::kColour16, 0x00, 0xFF, 0x1F, 0x1F},
+      {"monochrome black on black", ColourDepth::kMonochrome, 'A', 'B', 0x00, 0x08},
+  };
+  for (const Case& c : cases) {
+    Renderer renderer(withDepth(c.depth));
+    ScreenPage screen;
+    screen.setCell(7, 7, c.before, c.beforeAttribute);
+    renderer.render(screen);
+    screen.setCell(7, 7, c.after, c.afterAttribute);
+    EXPECT_EQ(renderer.render(screen), "") << c.what;
+    screen.setCell(7, 7, 'Z', 0x1E);
+    EXPECT_NE(renderer.render(screen).find('Z'), std::string::npos) << c.what;
+  }
+}
+
 TEST(RendererChanges, OneChangedCellCostsOnlyItsOwnBytes) {
   struct Case {
     const char* what;
@@ -306,11 +331,13 @@ TEST(RendererChanges, OneChangedCellCostsOnlyItsOwnBytes) {
     std::string expected;
   };
   const Case cases[] = {
-      {"same colours", 4, 9, 'X', 0x07, 0, 0, cup(4, 9) + "X" + cup(0, 0)},
-      {"new colours", 4, 9, 'X', 0x1E, 0, 0, cup(4, 9) + "\x1b[93;44mX" + cup(0, 0)},
-      {"blinking", 0, 0, 'X', 0x87, 0, 1, cup(0, 0) + "\x1b[5mX"},
+      // Back to the top-left corner: four rows up and a carriage return beat a CUP.
+      {"same colours", 4, 9, 'X', 0x07, 0, 0, cup(4, 9) + "X\x1b[4A\r"},
+      {"new colours", 4, 9, 'X', 0x1E, 0, 0, cup(4, 9) + "\x1b[93;44mX\x1b[4A\r"},
+      {"blinking", 0, 0, 'X', 0x87, 0, 1, "\b\x1b[5mX"},
+      // Past the right edge the cursor's place is unknown: only a CUP is sure.
       {"box drawing", 24, 79, 0xC9, 0x07, 0, 0, cup(24, 79) + "╔" + cup(0, 0)},
-      {"cursor right behind", 12, 40, 'X', 0x07, 12, 41, cup(12, 40) + "X"},
+      {"cursor right behind", 12, 40, 'X', 0x07, 12, 41, "\bX"},
   };
   for (const Case& c : cases) {
     Renderer renderer;
@@ -328,13 +355,13 @@ TEST(RendererChanges, AttributesInEffectAreRememberedAcrossFrames) {
   ScreenPage screen;
   renderer.render(screen);
   screen.setCell(5, 5, 'A', 0x1E);
-  EXPECT_EQ(renderer.render(screen), cup(5, 5) + "\x1b[93;44mA" + cup(0, 0));
+  EXPECT_EQ(renderer.render(screen), cup(5, 5) + "\x1b[93;44mA\x1b[5A\r");
   screen.setCell(9, 9, 'B', 0x1E);
-  EXPECT_EQ(renderer.render(screen), cup(9, 9) + "B" + cup(0, 0)) << "no SGR sent twice";
+  EXPECT_EQ(renderer.render(screen), cup(9, 9) + "B\x1b[9A\r") << "no SGR sent twice";
   screen.setCell(9, 20, 'C', 0x9E);
-  EXPECT_EQ(renderer.render(screen), cup(9, 20) + "\x1b[5mC" + cup(0, 0));
+  EXPECT_EQ(renderer.render(screen), cup(9, 20) + "\x1b[5mC\x1b[9A\r");
   screen.setCell(9, 21, 'D', 0x07);
-  EXPECT_EQ(renderer.render(screen), cup(9, 21) + "\x1b[0;37;40mD" + cup(0, 0));
+  EXPECT_EQ(renderer.render(screen), cup(9, 21) + "\x1b[0;37;40mD\x1b[9A\r");
 }
 
 TEST(RendererChanges, NearbyChangesOnARowNeedNoFullCursorMove) {
@@ -345,7 +372,7 @@ TEST(RendererChanges, NearbyChangesOnARowNeedNoFullCursorMove) {
   screen.setCell(3, 11, 'B', 0x07);
   screen.setCell(3, 13, 'C', 0x07);  // one unchanged blank between: rewritten
   screen.setCell(3, 40, 'D', 0x07);  // far: stepped over
-  EXPECT_EQ(renderer.render(screen), cup(3, 10) + "AB C\x1b[26CD" + cup(0, 0));
+  EXPECT_EQ(renderer.render(screen), cup(3, 10) + "AB C\x1b[41GD\x1b[3A\r");
 }
 
 TEST(RendererChanges, RenderingFrameByFrameShowsWhatAFullPaintShows) {
@@ -408,6 +435,51 @@ TEST(RendererChanges, InvalidateAndNewOptionsRepaintEverything) {
 }
 
 // --- Cursor ---
+
+// From a known place, the cursor goes by the shortest of CUP, CHA, CUF, CUB, CUU, CUD,
+// backspaces, line feeds and a carriage return (CHA on a tie); the terminal model checks where it
+// lands.
+TEST(RendererCursor, MovesByTheShortestSequence) {
+  struct Case {
+    const char* what;
+    int terminalRows, terminalColumns;  // a larger terminal centres the screen
+    int fromRow, fromColumn, toRow, toColumn;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"one right", 25, 80, 5, 10, 5, 11, "\x1b[C"},
+      {"several right", 25, 80, 5, 10, 5, 15, "\x1b[5C"},
+      {"one left", 25, 80, 5, 10, 5, 9, "\b"},
+      {"three left", 25, 80, 5, 10, 5, 7, "\b\b\b"},
+      {"eight left", 25, 80, 5, 70, 5, 62, "\x1b[8D"},
+      {"to the first column", 25, 80, 5, 70, 5, 0, "\r"},
+      {"far left", 25, 80, 5, 70, 5, 2, "\x1b[3G"},
+      {"one down", 25, 80, 5, 10, 6, 10, "\n"},
+      {"next field", 25, 80, 8, 61, 9, 26, "\n\x1b[27G"},
+      {"one up", 25, 80, 5, 10, 4, 10, "\x1b[A"},
+      {"far away", 25, 80, 2, 3, 20, 70, cup(20, 70)},
+      {"centred, to the screen's first column", 40, 100, 5, 30, 5, 0, "\x1b[11G"},
+      {"centred, one down", 40, 100, 5, 30, 6, 30, "\n"},
+      {"centred, far away", 40, 100, 0, 0, 24, 79, cup(31, 89)},
+  };
+  for (const Case& c : cases) {
+    const auto options = placeScreen(RenderOptions{}, c.terminalRows, c.terminalColumns);
+    ASSERT_TRUE(options) << c.what;
+    Renderer renderer(*options);
+    AnsiTerminalModel terminal(c.terminalRows, c.terminalColumns);
+    ScreenPage screen;
+    screen.cursor.row = c.fromRow;
+    screen.cursor.column = c.fromColumn;
+    feedClean(terminal, renderer.render(screen));
+    screen.cursor.row = c.toRow;
+    screen.cursor.column = c.toColumn;
+    const std::string bytes = renderer.render(screen);
+    EXPECT_EQ(bytes, c.expected) << c.what;
+    feedClean(terminal, bytes);
+    EXPECT_EQ(terminal.cursorRow, options->originRow + c.toRow) << c.what;
+    EXPECT_EQ(terminal.cursorColumn, options->originColumn + c.toColumn) << c.what;
+  }
+}
 
 TEST(RendererCursor, VisibilityAndShapeAreSentOnlyWhenTheyChange) {
   struct Step {
@@ -480,7 +552,7 @@ TEST(RendererCursor, HiddenBeforeDrawingAndClampedToTheScreen) {
   screen.cursor.startLine = 0x20;
   screen.cursor.row = 25;  // one past the last row, as after printing on it
   screen.cursor.column = 90;
-  EXPECT_EQ(renderer.render(screen), "\x1b[?25l" + cup(1, 1) + "A" + cup(24, 79));
+  EXPECT_EQ(renderer.render(screen), "\x1b[?25l\n\x1b[CA" + cup(24, 79));
 }
 
 TEST(RendererCursor, ResetLeavesDefaultAttributesAndAVisibleCursor) {

@@ -89,7 +89,7 @@ TEST_F(TerminalBackendTest, SetsRawModeAndGivesTheSettingsBackOnLeaving) {
   ::tcgetattr(slave_, &raw);
   EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
   EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL));
-  EXPECT_EQ(raw.c_oflag, original_.c_oflag);
+  EXPECT_FALSE(raw.c_oflag & OPOST) << "a line feed the renderer sends must only move down";
 
   backend_->leave();
   termios after{};

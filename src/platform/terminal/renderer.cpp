@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -48,11 +49,43 @@ std::string cursorPosition(int terminalRow, int terminalColumn) {  // 0-based
   return out;
 }
 
-std::string cursorForward(int cells) {
+// A relative move of `cells` (at least 1) by the control sequence ending in `final`.
+std::string cursorStep(int cells, char final) {
   std::string out(kCsi);
   if (cells > 1) appendNumber(out, cells);
-  out += 'C';
+  out += final;
   return out;
+}
+
+void takeIfShorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+// The shortest way along one terminal row from column `from` to column `to` (0-based):
+// CHA, CUF, CUB, backspaces, or a carriage return to the first column.
+std::string horizontalMotion(int from, int to) {
+  if (from == to) return {};
+  std::string best(kCsi);
+  if (to > 0) appendNumber(best, to + 1);
+  best += 'G';
+  if (to > from) {
+    takeIfShorter(best, cursorStep(to - from, 'C'));
+  } else {
+    takeIfShorter(best, cursorStep(from - to, 'D'));
+    takeIfShorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
+  }
+  if (to == 0) takeIfShorter(best, "\r");
+  return best;
+}
+
+// The shortest way from terminal row `from` to row `to` keeping the column: line feeds
+// (output post-processing is off, so a line feed only moves down), CUD or CUU.
+std::string verticalMotion(int from, int to) {
+  if (from == to) return {};
+  if (to < from) return cursorStep(from - to, 'A');
+  std::string best = cursorStep(to - from, 'B');
+  takeIfShorter(best, std::string(static_cast<std::size_t>(to - from), '\n'));
+  return best;
 }
 
 }  // namespace
@@ -71,7 +104,7 @@ void Renderer::setOptions(const RenderOptions& options) {
 }
 
 void Renderer::invalidate() {
-  last_.reset();
+  known_ = false;
   style_.reset();
   row_ = column_ = -1;
   cursorVisible_.reset();
@@ -113,12 +146,10 @@ Renderer::ShownCell Renderer::shownCell(std::uint8_t character, std::uint8_t att
   return cell;
 }
 
-Renderer::Frame Renderer::shownFrame(const ScreenPage& screen) const {
-  Frame frame;
-  const std::uint8_t* page = screen.bytes();
-  for (int cell = 0; cell < kCells; ++cell)
-    frame[cell] = shownCell(page[cell * 2], page[cell * 2 + 1]);
-  return frame;
+Renderer::ShownCell Renderer::shownCell(const std::uint8_t* page, int row, int column) const {
+  const std::size_t at =
+      static_cast<std::size_t>(row) * ScreenPage::kRowBytes + static_cast<std::size_t>(column) * 2;
+  return shownCell(page[at], page[at + 1]);
 }
 
 std::string Renderer::styleParameters(const Style& style) const {
@@ -184,9 +215,23 @@ void Renderer::appendStyle(std::string& out, const Style& style) {
   style_ = style;
 }
 
+std::string Renderer::motion(int row, int column) const {
+  const int toRow = options_.originRow + row;
+  const int toColumn = options_.originColumn + column;
+  std::string best = cursorPosition(toRow, toColumn);
+  if (row_ < 0 || column_ < 0) return best;
+  const int fromRow = options_.originRow + row_;
+  const int fromColumn = options_.originColumn + column_;
+  std::string relative = verticalMotion(fromRow, toRow);
+  if (relative.size() >= best.size()) return best;
+  relative += horizontalMotion(fromColumn, toColumn);
+  takeIfShorter(best, std::move(relative));
+  return best;
+}
+
 void Renderer::moveTo(std::string& out, int row, int column) {
   if (row == row_ && column == column_) return;
-  out += cursorPosition(options_.originRow + row, options_.originColumn + column);
+  out += motion(row, column);
   row_ = row;
   column_ = column;
 }
@@ -204,7 +249,7 @@ void Renderer::appendCell(std::string& out, const ShownCell& cell, int row, int 
   }
 }
 
-void Renderer::paintAll(std::string& out, const Frame& frame) {
+void Renderer::paintAll(std::string& out, const std::uint8_t* page) {
   // Clear in the terminal's default colours so that whatever lies outside the screen is blank;
   // the screen's own cells are then all written, never erased in colour.
   out += kCsi;
@@ -215,41 +260,45 @@ void Renderer::paintAll(std::string& out, const Frame& frame) {
   row_ = column_ = -1;
   for (int row = 0; row < options_.rowsShown; ++row)
     for (int column = 0; column < kColumns; ++column)
-      appendCell(out, frame[row * kColumns + column], row, column);
+      appendCell(out, shownCell(page, row, column), row, column);
 }
 
-void Renderer::paintChanges(std::string& out, const Frame& frame) {
-  const Frame& last = *last_;
+// Only rows whose bytes differ from what the terminal has are looked at, and only the cells
+// of those that differ are converted; a cell whose bytes changed but which shows the same
+// (a blank for a character 0, say) is not sent.
+void Renderer::paintChanges(std::string& out, const std::uint8_t* page) {
+  if (std::memcmp(page, last_.data(), last_.size()) == 0) return;
   for (int row = 0; row < options_.rowsShown; ++row) {
+    const std::uint8_t* now = page + static_cast<std::size_t>(row) * ScreenPage::kRowBytes;
+    std::uint8_t* was = last_.data() + static_cast<std::size_t>(row) * ScreenPage::kRowBytes;
+    if (std::memcmp(now, was, ScreenPage::kRowBytes) == 0) continue;
     for (int column = 0; column < kColumns; ++column) {
-      const int index = row * kColumns + column;
-      if (frame[index] == last[index]) continue;
+      const std::size_t at = static_cast<std::size_t>(column) * 2;
+      if (now[at] == was[at] && now[at + 1] == was[at + 1]) continue;
+      const ShownCell cell = shownCell(now[at], now[at + 1]);
+      if (cell == shownCell(was[at], was[at + 1])) continue;
       if (row == row_ && column_ >= 0 && column_ < column) {
         // A short stretch of unchanged cells in the current attributes may cost less to
         // rewrite than to step over.
-        const std::string move =
-            cursorPosition(options_.originRow + row, options_.originColumn + column);
-        const std::string forward = cursorForward(column - column_);
+        const std::size_t step = motion(row, column).size();
         std::size_t rewrite = 0;
-        for (int gap = column_; gap < column && rewrite < forward.size(); ++gap) {
-          const ShownCell& cell = frame[row * kColumns + gap];
-          if (!style_ || cell.style != *style_) {
-            rewrite = forward.size();
+        for (int gap = column_; gap < column && rewrite < step; ++gap) {
+          const ShownCell between = shownCell(now, 0, gap);
+          if (!style_ || between.style != *style_) {
+            rewrite = step;
             break;
           }
-          rewrite += glyphs_[cell.character].size();
+          rewrite += glyphs_[between.character].size();
         }
-        if (rewrite < forward.size() && rewrite < move.size()) {
+        if (rewrite < step) {
           for (int gap = column_; gap < column; ++gap)
-            out += glyphs_[frame[row * kColumns + gap].character];
-          column_ = column;
-        } else if (forward.size() < move.size()) {
-          out += forward;
+            out += glyphs_[shownCell(now, 0, gap).character];
           column_ = column;
         }
       }
-      appendCell(out, frame[index], row, column);
+      appendCell(out, cell, row, column);
     }
+    std::memcpy(was, now, ScreenPage::kRowBytes);
   }
 }
 
@@ -285,7 +334,6 @@ void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
 }
 
 std::string Renderer::render(const ScreenPage& screen) {
-  const Frame frame = shownFrame(screen);
   std::string out;
   // A cursor that is to vanish goes before drawing, so it is not seen running over the cells.
   if (!cursorShown(screen.cursor) && cursorVisible_ != false) {
@@ -293,13 +341,14 @@ std::string Renderer::render(const ScreenPage& screen) {
     out += "?25l";
     cursorVisible_ = false;
   }
-  if (last_) {
-    paintChanges(out, frame);
+  if (known_) {
+    paintChanges(out, screen.bytes());
   } else {
     out.reserve(kCells * 4);
-    paintAll(out, frame);
+    paintAll(out, screen.bytes());
+    std::memcpy(last_.data(), screen.bytes(), last_.size());
+    known_ = true;
   }
-  last_ = frame;
   appendCursor(out, screen.cursor);
   return out;
 }

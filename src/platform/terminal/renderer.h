@@ -64,24 +64,27 @@ class Renderer {
     friend bool operator==(const ShownCell&, const ShownCell&) = default;
   };
   enum class CursorShape { kUnderline, kBlock };
-  static constexpr int kCells = VideoMemory::kRows * VideoMemory::kColumns;
-  using Frame = std::array<ShownCell, kCells>;
+  static constexpr int kCells = ScreenPage::kRows * ScreenPage::kColumns;
+  using Page = std::array<std::uint8_t, ScreenPage::kPageBytes>;
 
   ShownCell shownCell(std::uint8_t character, std::uint8_t attribute) const;
-  Frame shownFrame(const ScreenPage& screen) const;
+  ShownCell shownCell(const std::uint8_t* page, int row, int column) const;
   std::string styleParameters(const Style& style) const;  // from the default style
   void appendStyle(std::string& out, const Style& style);
   void appendCell(std::string& out, const ShownCell& cell, int row, int column);
+  // The shortest bytes that take the terminal cursor from where it is to the screen cell.
+  std::string motion(int row, int column) const;
   void moveTo(std::string& out, int row, int column);
   bool cursorShown(const Cursor& cursor) const;  // visible, and on a row the terminal shows
   void appendCursor(std::string& out, const Cursor& cursor);
-  void paintAll(std::string& out, const Frame& frame);
-  void paintChanges(std::string& out, const Frame& frame);
+  void paintAll(std::string& out, const std::uint8_t* page);
+  void paintChanges(std::string& out, const std::uint8_t* page);
 
   RenderOptions options_;
   std::array<std::string, 256> glyphs_;
-  // What the terminal holds; nullopt where unknown.
-  std::optional<Frame> last_;
+  // The page the terminal shows, as screen memory held it; meaningless unless known_.
+  Page last_{};
+  bool known_ = false;
   std::optional<Style> style_;
   int row_ = -1;  // the terminal cursor in screen cells; -1 when unknown
   int column_ = -1;
