@@ -103,7 +103,7 @@ Keys:
                                   terminal cannot send those keys
 
 nodeapp needs an interactive terminal of 80x25 or larger; on 80x24
-it leaves out the one edge row that never holds more than background.
+it leaves out the bottom row, which never holds more than background.
 
 Exit status:
   0    the form was quit
