@@ -39,8 +39,9 @@ bool IsSafeFileName(std::string_view name) {
 }
 
 // Shows a failed file operation's message in the error box, as the pick list shows its own.
-void ShowFileError(toolkit::Toolkit& toolkit, std::string_view message) {
-  const int mousePresent = toolkit.screen.pc().mouse().Reset();
+void ShowFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
+                   std::string_view message) {
+  const int mousePresent = mouse.Reset();
   toolkit.errors.MessageBox(9, message, 0, mousePresent);
 }
 
@@ -86,7 +87,7 @@ void Form::SaveApplication() {
       ResetForm();
     } catch (const platform::FileError& error) {
       // The form keeps its values; the quit question follows as usual.
-      ShowFileError(toolkit_, error.what());
+      ShowFileError(toolkit_, mouse_, error.what());
     }
   }
 
@@ -117,7 +118,7 @@ void Form::LoadApplication() {
     for (std::size_t i = 0; i < values.size() && i < fieldTable_.size(); ++i)
       fieldTable_[i].value = std::move(values[i]);
   } catch (const platform::FileError& error) {
-    ShowFileError(toolkit_, error.what());
+    ShowFileError(toolkit_, mouse_, error.what());
   }
 }
 

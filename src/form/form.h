@@ -9,13 +9,15 @@
 #include "lib/file_picker.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/mouse_driver.h"
 #include "toolkit/toolkit.h"
 
 namespace form {
 
 class Form {
  public:
-  Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos);
+  Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos,
+       platform::MouseDriver& mouse);
 
   // The whole run: start-up, the form, the closing sequence. Returns the exit code.
   int StartUp();
@@ -53,6 +55,7 @@ class Form {
   platform::Console& console_;
   toolkit::Toolkit& toolkit_;
   platform::Dos& dos_;
+  platform::MouseDriver& mouse_;
   lib::FilePicker picker_;
   ColourSettings colours_;
   FieldEditor editor_;

@@ -20,7 +20,7 @@ struct Program {
         console(pc),
         toolkit(pc, console),
         dos(std::move(startDirectory)),
-        form(console, toolkit, dos) {}
+        form(console, toolkit, dos, pc.mouse()) {}
 
   // Runs the program to its end and returns its exit code. The closing sequence ends on a
   // cleared screen that no wait shows: it is shown here, so that a terminal without an

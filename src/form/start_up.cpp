@@ -2,11 +2,13 @@
 
 namespace form {
 
-Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos)
+Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos,
+           platform::MouseDriver& mouse)
     : console_(console),
       toolkit_(toolkit),
       dos_(dos),
-      picker_(toolkit, dos),
+      mouse_(mouse),
+      picker_(toolkit, dos, mouse),
       editor_(console, toolkit, colours_) {}
 
 int Form::StartUp() {

@@ -25,7 +25,7 @@ bool IsBlank(const std::string& name) {
 std::string FilePicker::PickFile(std::string_view pattern) {
   std::vector<PickEntry> entries;
   entries.reserve(kMaxEntries);
-  const int mousePresent = toolkit_.screen.pc().mouse().Reset();
+  const int mousePresent = mouse_.Reset();
   const std::string location = Location();
 
   // Whatever happens, the location current on entry is current again on the way out.

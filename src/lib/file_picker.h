@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/mouse_driver.h"
 #include "toolkit/toolkit.h"
 
 namespace lib {
@@ -24,7 +25,8 @@ class FilePicker {
  public:
   static constexpr int kMaxEntries = 60;
 
-  FilePicker(toolkit::Toolkit& toolkit, platform::Dos& dos) : toolkit_(toolkit), dos_(dos) {}
+  FilePicker(toolkit::Toolkit& toolkit, platform::Dos& dos, platform::MouseDriver& mouse)
+      : toolkit_(toolkit), dos_(dos), mouse_(mouse) {}
 
   // The chosen file's path (upper-cased directory ending in a backslash, then the 12-character
   // name with its trailing blanks), or "" when nothing was chosen or nothing could be offered.
@@ -47,6 +49,7 @@ class FilePicker {
 
   toolkit::Toolkit& toolkit_;
   platform::Dos& dos_;
+  platform::MouseDriver& mouse_;
   bool directoryError_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/pc.h"
 
+#include <iterator>
+#include <variant>
+
 #include "platform/mouse_driver.h"
 
 namespace platform {
@@ -59,8 +62,28 @@ void Pc::accept(const InputEvents& events) {
   }
 }
 
+// The mouse driver, like the PC's, tells only where the pointer is and which buttons are down
+// now. A click whose press and release come together would pass unseen between two looks of
+// the program, so each look is handed input up to and including one change of the buttons;
+// the rest is handed at the next look, before the outside world is asked for more.
+InputEvents Pc::nextInput(std::optional<Time> deadline) {
+  if (pending_.empty()) pending_ = backend_.waitInput(deadline);
+  std::size_t count = 0;
+  while (count < pending_.size()) {
+    const auto* report = std::get_if<MouseReport>(&pending_[count++]);
+    if (report && report->buttons != handedButtons_) {
+      handedButtons_ = report->buttons;
+      break;
+    }
+  }
+  const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(count);
+  InputEvents handed(std::make_move_iterator(pending_.begin()), std::make_move_iterator(end));
+  pending_.erase(pending_.begin(), end);
+  return handed;
+}
+
 bool Pc::keyWaiting() {
-  if (keys_.empty()) accept(backend_.waitInput(backend_.now()));
+  if (keys_.empty()) accept(nextInput(backend_.now()));
   return !keys_.empty();
 }
 
@@ -77,7 +100,7 @@ std::optional<KeyPress> Pc::pollKey() {
 void Pc::waitForInput() {
   present();
   for (;;) {
-    InputEvents events = backend_.waitInput(std::nullopt);
+    InputEvents events = nextInput(std::nullopt);
     if (events.empty()) continue;  // a resize or a swallowed sequence: nothing for the program
     accept(events);
     return;
@@ -95,7 +118,7 @@ Time Pc::nextTickBoundary() {
 
 void Pc::sleepUntil(Time t) {
   present();
-  while (backend_.now() < t) accept(backend_.waitInput(t));
+  while (backend_.now() < t) accept(nextInput(t));
 }
 
 }  // namespace platform

@@ -26,7 +26,6 @@ class Pc {
 
   VideoMemory& video() { return video_; }
   const VideoMemory& video() const { return video_; }
-  Backend& backend() { return backend_; }
   MouseDriver& mouse() { return *mouse_; }
 
   // --- Video BIOS ---------------------------------------------------------------------------
@@ -81,19 +80,23 @@ class Pc {
   void sleepUntil(Time t);
   // The time at which the tick count next changes.
   Time nextTickBoundary();
-  Time startTime() const { return start_; }
 
   // Shows the screen now (the terminal sends only what changed).
   void present();
 
  private:
   void accept(const InputEvents& events);
+  InputEvents nextInput(std::optional<Time> deadline);
 
   Backend& backend_;
   VideoMemory video_;
   KeyBuffer keys_;
   Time start_;
   std::unique_ptr<MouseDriver> mouse_;
+  // Input from the outside world not yet handed to the program, and the mouse buttons as
+  // last handed to it.
+  InputEvents pending_;
+  int handedButtons_ = 0;
 };
 
 }  // namespace platform

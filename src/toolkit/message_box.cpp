@@ -53,8 +53,8 @@ static_assert(pictureRowsFit(), "every row of the box picture has 50 cells");
 }  // namespace
 
 int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, int mouseFlag) {
-  platform::Pc& pc = screen_.pc();
-  platform::MouseDriver& mouse = pc.mouse();
+  platform::Pc& pc = pc_;
+  platform::MouseDriver& mouse = mouse_;
 
   const VideoStateRecord video = screen_.VideoState();
   std::uint8_t boxAttribute = static_cast<std::uint8_t>(attribute);

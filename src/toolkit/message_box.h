@@ -15,7 +15,9 @@ namespace toolkit {
 
 class ErrorBox {
  public:
-  ErrorBox(Screen& screen, KeyboardServices& keyboard) : screen_(screen), keyboard_(keyboard) {}
+  ErrorBox(platform::Pc& pc, Screen& screen, KeyboardServices& keyboard,
+           platform::MouseDriver& mouse)
+      : pc_(pc), screen_(screen), keyboard_(keyboard), mouse_(mouse) {}
 
   // Top row from 1 (moved up so that the shadow row fits; 0 also moves there), the message
   // (first 40 characters shown), the box attribute (0: the default for the video mode) and
@@ -23,8 +25,10 @@ class ErrorBox {
   int MessageBox(int topRow, std::string_view message, int attribute, int mouseFlag);
 
  private:
+  platform::Pc& pc_;
   Screen& screen_;
   KeyboardServices& keyboard_;
+  platform::MouseDriver& mouse_;
   std::array<std::uint8_t, 720 * 2> savedCells_{};
   std::array<std::uint8_t, 1024> savedMouse_{};
 };

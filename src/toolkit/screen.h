@@ -45,8 +45,6 @@ class Screen {
   // Adapter code in the low byte, adapter flags in the high byte (bit 7: monochrome).
   int AdapterType();
 
-  platform::Pc& pc() { return pc_; }
-
  private:
   platform::Pc& pc_;
   VideoStateRecord state_;

@@ -12,7 +12,10 @@ namespace toolkit {
 
 struct Toolkit {
   Toolkit(platform::Pc& pc, platform::Console& console)
-      : screen(pc), keyboard(pc, console), windows(screen), errors(screen, keyboard) {}
+      : screen(pc),
+        keyboard(pc, console),
+        windows(pc, screen),
+        errors(pc, screen, keyboard, pc.mouse()) {}
 
   Screen screen;
   KeyboardServices keyboard;

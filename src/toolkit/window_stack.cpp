@@ -210,7 +210,7 @@ void WindowStack::ExplodeClear(int top, int left, int bottom, int right, int att
     if (currentBottom < b) ++currentBottom;
     for (int s = 0; s < 3 && currentLeft > l; ++s) --currentLeft;
     for (int s = 0; s < 3 && currentRight < r; ++s) ++currentRight;
-    screen_.pc().blank(currentTop, currentLeft, currentBottom, currentRight, attr);
+    pc_.blank(currentTop, currentLeft, currentBottom, currentRight, attr);
     ShortDelay(static_cast<std::uint16_t>(speed));
   } while (currentTop > t || currentBottom < b || currentLeft > l || currentRight < r);
 }
@@ -218,8 +218,7 @@ void WindowStack::ExplodeClear(int top, int left, int bottom, int right, int att
 void WindowStack::ShortDelay(std::uint16_t units) {
   if (units == 0) return;
   // The monotonic clock needs no calibration: a unit is 1/44 of a tick.
-  platform::Pc& pc = screen_.pc();
-  pc.sleepUntil(pc.now() + units * platform::kShortUnit);
+  pc_.sleepUntil(pc_.now() + units * platform::kShortUnit);
 }
 
 }  // namespace toolkit

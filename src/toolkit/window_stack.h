@@ -14,7 +14,7 @@ class WindowStack {
  public:
   static constexpr std::size_t kSaveAreaBytes = 16'384;
 
-  explicit WindowStack(Screen& screen) : screen_(screen) {}
+  WindowStack(platform::Pc& pc, Screen& screen) : pc_(pc), screen_(screen) {}
 
   // 0 when opened; non-zero when refused (the window and the row below it, or the column
   // right of it, do not fit the screen, or its block does not fit the save area).
@@ -30,6 +30,7 @@ class WindowStack {
   const std::array<std::uint8_t, kSaveAreaBytes>& SaveArea() const { return saveArea_; }
 
  private:
+  platform::Pc& pc_;
   Screen& screen_;
   std::array<std::uint8_t, kSaveAreaBytes> saveArea_{};
 };

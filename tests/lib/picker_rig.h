@@ -34,7 +34,7 @@ struct PickerRig {
         console(pc),
         toolkit(pc, console),
         dos(dir.path()),
-        picker(toolkit, dos) {
+        picker(toolkit, dos, pc.mouse()) {
     for (int r = 0; r < platform::ScreenPage::kRows; ++r)
       for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
         pc.video().setCell(r, c, static_cast<std::uint8_t>('a' + (r * 5 + c) % 26),

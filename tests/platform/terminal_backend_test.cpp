@@ -157,12 +157,14 @@ TEST_F(TerminalBackendTest, MouseReportsAreMovedToScreenCellsAndKeptToItsEdge) {
   EXPECT_EQ(output(), "\x1b[?1000l\x1b[?1002l\x1b[?1006l");
 }
 
-TEST_F(TerminalBackendTest, ClickReadInOnePieceIsHandedOverOneButtonChangeAtATime) {
+// The emulated PC hands the program one change of the buttons at a time; the backend hands
+// the PC all it read, in order.
+TEST_F(TerminalBackendTest, ClickReadInOnePieceIsHandedOverWholeAndInOrder) {
   open(25, 80);
   type("\x1b[<0;5;6M\x1b[<0;5;6mx");
-  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{4, 5, 1}}));
-  EXPECT_EQ(backend_->waitInput(std::nullopt), (InputEvents{MouseReport{4, 5, 0}}));
-  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)).character, 'x');
+  EXPECT_EQ(
+      backend_->waitInput(std::nullopt),
+      (InputEvents{MouseReport{4, 5, 1}, MouseReport{4, 5, 0}, platform::keys::character('x')}));
 }
 
 TEST_F(TerminalBackendTest, SmallTerminalShowsTheRequestAndTheScreenOnceLargeEnough) {

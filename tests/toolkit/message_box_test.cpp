@@ -189,6 +189,20 @@ INSTANTIATE_TEST_SUITE_P(HotArea, MessageBoxClick,
                                            ClickCase{"FarAway", 2, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(MessageBoxMouse, AClickWhosePressAndReleaseComeTogetherCloses) {
+  Rig rig;
+  rig.backend.step(
+      {MouseReport{38, kButtonRow0, 1}, MouseReport{38, kButtonRow0, 0}, KeyPress{'q', 16}});
+  rig.backend.type(kEnter);  // must stay unread
+
+  rig.show(9, "x", 0, -1);
+
+  EXPECT_EQ(rig.backend.stepsLeft(), 1u);
+  EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
+  ASSERT_TRUE(rig.pc.keyWaiting()) << "the key that came with the click is read next";
+  EXPECT_EQ(rig.pc.readKey().character, 'q');
+}
+
 TEST(MessageBoxMouse, PressOnTheButtonWaitsForTheRelease) {
   Rig rig;
   rig.backend.mouse(MouseReport{38, kButtonRow0, 1});

@@ -199,7 +199,6 @@ void TerminalBackend::takeSignals() {
 }
 
 InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
-  if (!queued_.empty()) return hand({});
   if (!active_) throw Shutdown(kHangUpExitCode, "the terminal was given back");
   for (;;) {
     takeSignals();
@@ -228,7 +227,7 @@ InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) events = readInput();
     }
     if (events.empty()) events = toScreenCells(decoder_.expire(now()), false);
-    if (!events.empty()) return hand(std::move(events));
+    if (!events.empty()) return events;
     if (deadline && now() >= *deadline) return {};
   }
 }
@@ -268,27 +267,6 @@ InputEvents TerminalBackend::toScreenCells(InputEvents events, bool fromConsole)
     }
     out.push_back(event);
   }
-  return out;
-}
-
-// The emulated mouse driver, like the PC's, tells only where the pointer is and which buttons
-// are down now. A click whose press and release come in one read would pass unseen between
-// two looks of the program, so each change of the buttons ends a hand-over; the rest waits
-// for the next wait.
-InputEvents TerminalBackend::hand(InputEvents events) {
-  queued_.insert(queued_.end(), std::make_move_iterator(events.begin()),
-                 std::make_move_iterator(events.end()));
-  std::size_t count = 0;
-  while (count < queued_.size()) {
-    const auto* report = std::get_if<MouseReport>(&queued_[count++]);
-    if (report && report->buttons != handedButtons_) {
-      handedButtons_ = report->buttons;
-      break;
-    }
-  }
-  InputEvents out(std::make_move_iterator(queued_.begin()),
-                  std::make_move_iterator(queued_.begin() + static_cast<std::ptrdiff_t>(count)));
-  queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
   return out;
 }
 

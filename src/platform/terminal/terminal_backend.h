@@ -64,7 +64,6 @@ class TerminalBackend : public Backend {
   void takeSignals();
   InputEvents readInput();
   InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
-  InputEvents hand(InputEvents events);
   std::optional<int> consoleShiftState() const;
 
   int input_;
@@ -84,9 +83,6 @@ class TerminalBackend : public Backend {
   int rows_ = VideoMemory::kRows;
   int columns_ = VideoMemory::kColumns;
   std::optional<ScreenPage> lastScreen_;
-  // Input read but not yet handed over, and the mouse buttons as last handed over.
-  InputEvents queued_;
-  int handedButtons_ = 0;
   std::optional<int> endingSignal_;
 };
 
