@@ -42,6 +42,11 @@ class Backend {
 
   // A monochrome terminal makes the PC report its monochrome adapter (video mode 7).
   virtual bool monochrome() const = 0;
+
+  // Throws Shutdown, as a wait would, when the run must end from outside (a termination
+  // signal or a hang-up came). Work that runs on without waiting, such as reading a large
+  // directory, calls it between its steps; it costs no system call when nothing came.
+  virtual void checkShutdown() = 0;
 };
 
 }  // namespace platform

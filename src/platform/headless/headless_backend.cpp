@@ -64,6 +64,10 @@ void HeadlessBackend::setMouseReporting(bool on) {
   mouseReporting_ = on;
 }
 
+void HeadlessBackend::checkShutdown() {
+  if (++checks_ == terminateAtCheck_) throw Shutdown(128 + 15, "ended by signal 15");
+}
+
 InputEvents HeadlessBackend::takeDue() {
   InputEvents out = std::move(ready_);
   ready_.clear();

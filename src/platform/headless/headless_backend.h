@@ -50,6 +50,10 @@ class HeadlessBackend : public Backend {
   void at(Time when, InputEvents events);
   void atTick(std::uint32_t tick, const std::vector<KeyPress>& keys);
 
+  // A termination request that comes while the program works without waiting: the
+  // `count`-th call of checkShutdown() from now throws Shutdown as SIGTERM would.
+  void terminateAtCheck(std::size_t count) { terminateAtCheck_ = checks_ + count; }
+
   std::size_t stepsLeft() const { return steps_.size() + timed_.size() + ready_.size(); }
 
   // --- What the program did -----------------------------------------------------------------
@@ -69,6 +73,8 @@ class HeadlessBackend : public Backend {
   // Ticks of the virtual clock since it started.
   std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(now_ / kTick); }
   void advance(Time by) { now_ += by; }
+  // How often the program asked whether to end while it worked without waiting.
+  std::size_t shutdownChecks() const { return checks_; }
 
   // --- Backend ------------------------------------------------------------------------------
   void present(const ScreenPage& screen) override;
@@ -78,6 +84,7 @@ class HeadlessBackend : public Backend {
   bool mouseAvailable() const override { return options_.mouse; }
   void setMouseReporting(bool on) override;
   bool monochrome() const override { return options_.monochrome; }
+  void checkShutdown() override;
 
  private:
   InputEvents takeDue();
@@ -96,6 +103,8 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   bool mouseReporting_ = false;
   int mouseSwitches_ = 0;
+  std::size_t checks_ = 0;
+  std::size_t terminateAtCheck_ = 0;  // 0: no request scripted
 };
 
 }  // namespace platform::headless

@@ -214,6 +214,10 @@ std::vector<int> SignalGuard::takeSignals() {
   return signals;
 }
 
+bool SignalGuard::terminationRequested() {
+  return state.installed && state.terminations;
+}
+
 void SignalGuard::disarm() {
   state.armed = 0;
 }

@@ -44,6 +44,8 @@ class SignalGuard {
   int wakeDescriptor() const { return pipeRead_; }
   // The signals that came since the last call, in order of arrival.
   std::vector<int> takeSignals();
+  // Whether a termination signal has come (read without a system call).
+  static bool terminationRequested();
   // The terminal was restored the ordinary way: from now on the handlers leave it alone.
   void disarm();
 

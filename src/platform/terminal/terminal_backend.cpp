@@ -198,6 +198,10 @@ void TerminalBackend::takeSignals() {
   }
 }
 
+void TerminalBackend::checkShutdown() {
+  if (SignalGuard::terminationRequested()) takeSignals();
+}
+
 InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
   if (!active_) throw Shutdown(kHangUpExitCode, "the terminal was given back");
   for (;;) {

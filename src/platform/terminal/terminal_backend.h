@@ -6,8 +6,8 @@
 //
 // Ending from outside: end of input or a hang-up throws platform::Shutdown (exit code 129) out
 // of the wait. SIGTERM, SIGHUP, SIGINT and SIGQUIT throw Shutdown with 128 + the signal out of
-// the wait; `endingSignal()` then names the signal, so that main can restore the terminal and
-// end the process by that signal.
+// the wait, or out of checkShutdown() during work that does not wait; `endingSignal()` then
+// names the signal, so that main can restore the terminal and end the process by that signal.
 
 #include <optional>
 #include <stdexcept>
@@ -54,6 +54,7 @@ class TerminalBackend : public Backend {
   bool mouseAvailable() const override { return mouseAvailable_; }
   void setMouseReporting(bool on) override;
   bool monochrome() const override { return capabilities_.depth == ColourDepth::kMonochrome; }
+  void checkShutdown() override;
 
  private:
   void enter();
