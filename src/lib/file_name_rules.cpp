@@ -3,13 +3,15 @@
 #include <string_view>
 
 #include "lib/file_picker.h"
+#include "platform/dos_name_characters.h"
 
 namespace lib {
 namespace {
 
-bool IsForbidden(unsigned char c) {
-  constexpr std::string_view kForbidden = "/\\[]:|<>+=;,\"";
-  return c <= 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
+// A pattern holds the characters of a DOS name, its dots and the wildcards.
+bool MayStandInAPattern(char c) {
+  return platform::IsDosNameCharacter(c) || c == '.' ||
+         platform::kDosWildcards.find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -17,7 +19,7 @@ bool IsForbidden(unsigned char c) {
 bool FilePicker::IsLegalFileName(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name)
-    if (IsForbidden(static_cast<unsigned char>(c))) return false;
+    if (!MayStandInAPattern(c)) return false;
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return name.size() <= 8;
   // Only the first dot counts: at most 8 characters before it, 3 after it.

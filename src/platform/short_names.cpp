@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_set>
+
+#include "platform/dos_name_characters.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
-
-// A character a DOS file name may hold, the "." aside.
-bool IsNameCharacter(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code <= 32 || code >= 127) return false;
-  return std::string_view("\"/\\[]:|<>+=;,*?.").find(c) == std::string_view::npos;
-}
+// An alias number of seven digits leaves no character of the base: in a directory that could
+// need one, all aliases form a single family.
+constexpr std::size_t kMostEntriesInFamilies = 999'999;
 
 bool AllNameCharacters(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsNameCharacter);
+  return std::all_of(text.begin(), text.end(), IsDosNameCharacter);
 }
 
 // Blanks and dots left out, every other character a name may not hold turned to "_".
@@ -26,26 +24,9 @@ std::string CleanPart(std::string_view text) {
   std::string clean;
   for (const char c : text) {
     if (c == ' ' || c == '.') continue;
-    clean += IsNameCharacter(c) ? c : '_';
+    clean += IsDosNameCharacter(c) ? c : '_';
   }
   return UpperAscii(clean);
-}
-
-std::string AliasFor(std::string_view hostName, const std::set<std::string>& taken) {
-  std::string_view rest = hostName;
-  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
-  const auto dot = rest.rfind('.');
-  std::string base = CleanPart(rest.substr(0, dot));
-  std::string extension =
-      dot == std::string_view::npos ? std::string() : CleanPart(rest.substr(dot + 1));
-  if (base.empty()) base = "_";
-  if (extension.size() > kExtensionLength) extension.resize(kExtensionLength);
-  for (int number = 1;; ++number) {
-    const std::string tail = "~" + std::to_string(number);
-    std::string alias = base.substr(0, kBaseLength - tail.size()) + tail;
-    if (!extension.empty()) alias += "." + extension;
-    if (!taken.contains(alias)) return alias;
-  }
 }
 
 // The 11 characters of a name's two parts, blank-filled; with `wildcards`, "*" fills the rest
@@ -91,33 +72,141 @@ bool IsShortName(std::string_view name) {
   return !extension.empty() && extension.size() <= kExtensionLength && AllNameCharacters(extension);
 }
 
+ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const RememberedNames& remembered,
+                       std::function<void()> betweenEntries)
+    : hosts_(std::move(sortedHostNames)),
+      shortNames_(hosts_.size()),
+      oneFamily_(hosts_.size() > kMostEntriesInFamilies),
+      checkpoint_(std::move(betweenEntries)) {
+  for (const auto& host : hosts_) {
+    checkpoint();
+    if (IsShortName(host)) names_.try_emplace(UpperAscii(host), false);
+  }
+  // The names remembered, unless an earlier entry took it or it is another entry's own.
+  std::unordered_set<std::string> kept;
+  for (const auto& [host, name] : remembered) {
+    const auto index = find(host);
+    if (!index || kept.contains(name)) continue;
+    if (names_.contains(name) && name != UpperAscii(host)) continue;
+    shortNames_[*index] = name;
+    kept.insert(name);
+  }
+  for (const auto& name : kept) names_[name] = true;
+  // The host names that are 8.3 names, first come first served.
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (!shortNames_[i].empty() || !IsShortName(hosts_[i])) continue;
+    std::string own = UpperAscii(hosts_[i]);
+    bool& held = names_[own];
+    if (held) continue;
+    held = true;
+    shortNames_[i] = std::move(own);
+  }
+}
+
+std::optional<std::size_t> ShortNames::find(std::string_view host) const {
+  const auto found = std::lower_bound(hosts_.begin(), hosts_.end(), host);
+  if (found == hosts_.end() || *found != host) return std::nullopt;
+  return static_cast<std::size_t>(found - hosts_.begin());
+}
+
+const std::string& ShortNames::shortName(std::size_t index) {
+  if (shortNames_[index].empty()) {
+    const AliasParts parts = PartsOf(hosts_[index]);
+    const std::string family = familyOf(parts.base, parts.extension);
+    assignFamily(&family);
+  }
+  return shortNames_[index];
+}
+
+std::optional<std::size_t> ShortNames::withShortName(std::string_view name) {
+  if (!IsShortName(name)) return std::nullopt;
+  const auto dot = name.rfind('.');
+  const std::string family =
+      familyOf(name.substr(0, dot),
+               dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+  assignFamily(&family);
+  for (std::size_t i = 0; i < hosts_.size(); ++i)
+    if (shortNames_[i] == name) return i;
+  return std::nullopt;
+}
+
+void ShortNames::assignAll() {
+  assignFamily(nullptr);
+}
+
+ShortNames::AliasParts ShortNames::PartsOf(std::string_view hostName) {
+  std::string_view rest = hostName;
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  const auto dot = rest.rfind('.');
+  AliasParts parts{CleanPart(rest.substr(0, dot)),
+                   dot == std::string_view::npos ? std::string() : CleanPart(rest.substr(dot + 1))};
+  if (parts.base.empty()) parts.base = "_";
+  if (parts.extension.size() > kExtensionLength) parts.extension.resize(kExtensionLength);
+  return parts;
+}
+
+std::string ShortNames::familyOf(std::string_view base, std::string_view extension) const {
+  if (oneFamily_ || base.empty()) return {};
+  std::string family(1, base.front());
+  family += '.';
+  family += extension;
+  return family;
+}
+
+void ShortNames::assignFamily(const std::string* family) {
+  if (allDone_) return;
+  if (family &&
+      std::find(familiesDone_.begin(), familiesDone_.end(), *family) != familiesDone_.end())
+    return;
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (!shortNames_[i].empty()) continue;
+    checkpoint();
+    const AliasParts parts = PartsOf(hosts_[i]);
+    if (family && familyOf(parts.base, parts.extension) != *family) continue;
+    shortNames_[i] = nextAlias(parts);
+    names_[shortNames_[i]] = true;
+    ++aliasesWorkedOut_;
+  }
+  if (family)
+    familiesDone_.push_back(*family);
+  else
+    allDone_ = true;
+}
+
+bool ShortNames::taken(const std::string& name) const {
+  const auto found = names_.find(name);
+  return found != names_.end() && found->second;
+}
+
+// The first number that no name holds, counting on from where the last search with the same
+// base prefix and extension stopped: a number found taken stays taken. Numbers of more digits
+// keep fewer characters of the base, so each number of digits counts on its own.
+std::string ShortNames::nextAlias(const AliasParts& parts) {
+  std::size_t first = 1;
+  for (std::size_t digits = 1;; ++digits, first *= 10) {
+    const std::string prefix = parts.base.substr(0, kBaseLength - 1 - digits);
+    const std::string key = prefix + '~' + std::to_string(digits) + '.' + parts.extension;
+    std::size_t& next = nextNumber_.try_emplace(key, first).first->second;
+    for (; next < first * 10; ++next) {
+      std::string alias = prefix + '~' + std::to_string(next);
+      if (!parts.extension.empty()) alias += '.' + parts.extension;
+      if (!taken(alias)) {
+        ++next;
+        return alias;
+      }
+    }
+  }
+}
+
 std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
                                               const RememberedNames& remembered) {
   std::sort(hostNames.begin(), hostNames.end());
+  ShortNames names(std::move(hostNames), remembered);
+  names.assignAll();
   std::vector<ShortNamedEntry> entries;
-  entries.reserve(hostNames.size());
-  std::set<std::string> ownNames;  // the names that host names already are
-  for (auto& host : hostNames) {
-    if (IsShortName(host)) ownNames.insert(UpperAscii(host));
-    entries.push_back({std::move(host), {}});
-  }
-  std::set<std::string> taken;
-  for (auto& entry : entries) {
-    const auto known = remembered.find(entry.host);
-    if (known == remembered.end() || taken.contains(known->second)) continue;
-    if (ownNames.contains(known->second) && known->second != UpperAscii(entry.host)) continue;
-    entry.shortName = known->second;
-    taken.insert(entry.shortName);
-  }
-  for (auto& entry : entries) {
-    if (!entry.shortName.empty() || !IsShortName(entry.host)) continue;
-    if (taken.insert(UpperAscii(entry.host)).second) entry.shortName = UpperAscii(entry.host);
-  }
-  for (auto& entry : entries) {
-    if (!entry.shortName.empty()) continue;
-    entry.shortName = AliasFor(entry.host, taken);
-    taken.insert(entry.shortName);
-  }
+  entries.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    entries.push_back({names.host(i), names.shortName(i)});
   return entries;
 }
 

@@ -3,9 +3,13 @@
 // aliases ("LONGNA~1.APP") that stand for the others, and the wildcard match of a directory
 // search.
 
+#include <cstddef>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -14,8 +18,8 @@ namespace platform {
 std::string UpperAscii(std::string_view text);
 
 // True for a name of 1 to 8 characters, optionally followed by a "." and 1 to 3 characters,
-// made only of characters that a DOS file name may hold (lower-case letters count, as DOS
-// shows them in upper case).
+// made only of characters that a DOS file name may hold (dos_name_characters.h; lower-case
+// letters count, as DOS shows them in upper case).
 bool IsShortName(std::string_view name);
 
 struct ShortNamedEntry {
@@ -26,13 +30,73 @@ struct ShortNamedEntry {
 // The 8.3 names handed out before in one directory, by host name.
 using RememberedNames = std::map<std::string, std::string>;
 
-// Gives every host name of one directory its 8.3 name, unique within the directory. A name
-// handed out before (`remembered`) is kept while its entry is there, unless another entry's
-// host name is that very 8.3 name; so a name shown once keeps naming the same file when
-// other files come and go. Then the host names that are 8.3 names keep their own (in upper
-// case; of names equal but for case, the first in byte order), and the others, in byte
-// order, get the first free alias of their cleaned-up base and extension with "~1", "~2" and
-// so on. The entries come back in the order of `hostNames` sorted by bytes.
+// The 8.3 names of one host directory's entries, each worked out when first asked for.
+//
+// Every host name gets an 8.3 name unique within the directory. A name handed out before
+// (`remembered`) is kept while its entry is there, unless another entry's host name is that
+// very 8.3 name; so a name shown once keeps naming the same file when other files come and
+// go. Then the host names that are 8.3 names keep their own (in upper case; of names equal
+// but for case, the first in byte order), and the others, in byte order, get the first free
+// alias of their cleaned-up base and extension with "~1", "~2" and so on.
+//
+// Aliases fall into families, by the first character of their base and by their extension,
+// and no two families can make the same alias: the alias of one entry costs only its own
+// family's. Within a family the search for a free number goes on from where it last stopped,
+// instead of trying every number from 1 again for each name.
+class ShortNames {
+ public:
+  // `sortedHostNames`: the names of one directory, each once, sorted by bytes.
+  // `betweenEntries` is called between entries while names are worked out (it may throw to
+  // stop the work).
+  explicit ShortNames(std::vector<std::string> sortedHostNames,
+                      const RememberedNames& remembered = {},
+                      std::function<void()> betweenEntries = {});
+
+  std::size_t size() const { return hosts_.size(); }
+  const std::string& host(std::size_t index) const { return hosts_[index]; }
+  // The index of the entry with this host name, if there is one.
+  std::optional<std::size_t> find(std::string_view host) const;
+  // The 8.3 name of an entry.
+  const std::string& shortName(std::size_t index);
+  // The entry whose 8.3 name is `name` (upper case), if there is one.
+  std::optional<std::size_t> withShortName(std::string_view name);
+  // Works out every entry's 8.3 name.
+  void assignAll();
+
+  // How many aliases have been worked out.
+  std::size_t aliasesWorkedOut() const { return aliasesWorkedOut_; }
+
+ private:
+  struct AliasParts {
+    std::string base;       // cleaned up, upper case, never empty
+    std::string extension;  // cleaned up, upper case, at most three characters
+  };
+  static AliasParts PartsOf(std::string_view hostName);
+  std::string familyOf(std::string_view base, std::string_view extension) const;
+  // Gives an alias to every entry still without a name in `family` (every family if null).
+  void assignFamily(const std::string* family);
+  std::string nextAlias(const AliasParts& parts);
+  bool taken(const std::string& name) const;
+  void checkpoint() const {
+    if (checkpoint_) checkpoint_();
+  }
+
+  std::vector<std::string> hosts_;
+  std::vector<std::string> shortNames_;  // empty until worked out
+  // Every 8.3 name of a host name (false while no entry holds it) and every name handed out
+  // (true).
+  std::unordered_map<std::string, bool> names_;
+  // Per base prefix, extension and number of digits: the next number to try.
+  std::unordered_map<std::string, std::size_t> nextNumber_;
+  std::vector<std::string> familiesDone_;
+  bool allDone_ = false;
+  bool oneFamily_ = false;
+  std::function<void()> checkpoint_;
+  std::size_t aliasesWorkedOut_ = 0;
+};
+
+// Gives every host name of one directory its 8.3 name (the rules of ShortNames). The entries
+// come back in the order of `hostNames` sorted by bytes.
 std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
                                               const RememberedNames& remembered = {});
 

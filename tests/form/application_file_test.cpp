@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -549,6 +550,38 @@ TEST(LoadApplication, BytesOutsidePrintableAreKeptShownAsGlyphsAndWrittenBack) {
 
   EXPECT_EQ(textAt(run.backend.idleScreens()[3], 6, 14, 7), "\x82t\xE9\x01Z\x7F\xFF");
   EXPECT_EQ(run.directory.read("Ann0123.APP"), crlfLines(lines));
+}
+
+// Such bytes in the name: the save writes the file under the name it derives from them, and
+// the pick list offers it under that same name (not an alias), which loads it again.
+TEST(SaveApplication, ANameWithBytesFrom7FhUpIsListedUnderThatVeryName) {
+  HeadlessRun run;
+  std::vector<std::string> lines = fileLines("J\x82\x7F", "end");
+  lines[3] = "VOICE PHONE: 1-555-010-0123";
+  run.directory.write("X.APP", crlfLines(lines));
+  passOpening(run);
+  run.backend.type(kCtrlF5);  // the only file: it loads at once
+  run.backend.type(kCtrlF10);
+  run.backend.type("y");
+  run.backend.type("n");
+  run.backend.type(kCtrlF5);  // two files: the list, the new one first
+  run.backend.type({keys::kEnter});
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  const std::string saved =
+      "J\x82\x7F"
+      "0123.APP";
+  EXPECT_EQ(filesIn(run.directory.path()), (std::set<std::string>{saved, "X.APP"}));
+  const auto& waits = run.backend.idleScreens();
+  const auto list = std::find_if(waits.begin(), waits.end(), [](const auto& screen) {
+    return textAt(screen, 17, 28, 12) == "X.APP       ";
+  });
+  ASSERT_NE(list, waits.end()) << "no list was shown";
+  EXPECT_EQ(textAt(*list, 17, 14, 12),
+            "J\x82\x7F"
+            "0123.APP ");
+  EXPECT_EQ(run.program.form.fields()[0].value, "J\x82\x7F");
 }
 
 // Files that cannot be loaded: the message, and the form as it was.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lib/file_picker.h"
+#include "platform/dos_name_characters.h"
+#include "platform/short_names.h"
 
 namespace {
 
@@ -49,6 +51,21 @@ TEST(IsLegalFileName, EveryForbiddenCharacterAnywhere) {
     const char c = static_cast<char>(code);
     if (forbidden.find(c) != std::string::npos || c == '.') continue;
     EXPECT_TRUE(FilePicker::IsLegalFileName(std::string(1, c))) << "character code " << code;
+  }
+}
+
+// The save's check and the listing read one table of the characters a DOS name may hold: a
+// name with any byte the check lets through is listed under that very name, and a name with
+// any other byte only under an alias. Wildcards pass the check as parts of a pattern only.
+TEST(DosNameCharacters, TheSaveCheckAndTheListingAgreeOnEveryByte) {
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const std::string name = std::string("J") + c + "45.APP";
+    const bool listedAsItself =
+        platform::AssignShortNames({name})[0].shortName == platform::UpperAscii(name);
+    EXPECT_EQ(listedAsItself, platform::IsDosNameCharacter(c)) << "byte " << code;
+    if (c == '*' || c == '?') continue;
+    EXPECT_EQ(FilePicker::IsLegalFileName(name), listedAsItself) << "byte " << code;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,10 @@ TEST(ShortNames, WhichHostNamesAreAlreadyEightThree) {
     const char* name;
     bool isShort;
   } cases[] = {
-      {"A", true},          {"ABCDEFGH", true},      {"ABCDEFGH.APP", true},
-      {"jsmith.app", true}, {"A-B_C$.~1", true},     {"ABCDEFGHI", false},
-      {"A.TEXT", false},    {"A.B.C", false},        {".APP", false},
-      {"A.", false},        {"A B.APP", false},      {"A+B.APP", false},
-      {"A*.APP", false},    {"\xC3\xA9.APP", false}, {"", false},
+      {"A", true},         {"ABCDEFGH", true},     {"ABCDEFGH.APP", true}, {"jsmith.app", true},
+      {"A-B_C$.~1", true}, {"ABCDEFGHI", false},   {"A.TEXT", false},      {"A.B.C", false},
+      {".APP", false},     {"A.", false},          {"A B.APP", false},     {"A+B.APP", false},
+      {"A*.APP", false},   {"\xC3\xA9.APP", true}, {"\x7F.APP", true},     {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name), c.isShort) << c.name;
 }
@@ -46,6 +47,47 @@ TEST(ShortNames, ManyLongNamesShortenTheirBaseForTheNumber) {
   EXPECT_EQ(entries[8].shortName, "LONGNA~9.APP");
   EXPECT_EQ(entries[9].shortName, "LONGN~10.APP");
   EXPECT_EQ(entries[11].shortName, "LONGN~12.APP");
+}
+
+// Numbers of two digits keep one character less of the base, so names of different six-character
+// bases meet again at "~10"; and a host name that is itself an alias-like 8.3 name keeps it.
+TEST(ShortNames, NumbersCountOnAcrossBasesThatShareTheirFirstFiveCharacters) {
+  std::vector<std::string> hosts = {"LONGNA~3.APP"};
+  for (char c = 'a'; c <= 'j'; ++c) hosts.push_back(std::string("Long name ") + c + ".app");
+  for (char c = 'a'; c <= 'j'; ++c) hosts.push_back(std::string("Long nb ") + c + ".app");
+  hosts.push_back("Long nb k.txt");
+  const auto entries = AssignShortNames(hosts);
+  std::vector<std::string> shortNames;
+  for (const auto& entry : entries) shortNames.push_back(entry.shortName);
+  EXPECT_EQ(shortNames,
+            (std::vector<std::string>{
+                "LONGNA~3.APP", "LONGNA~1.APP", "LONGNA~2.APP", "LONGNA~4.APP", "LONGNA~5.APP",
+                "LONGNA~6.APP", "LONGNA~7.APP", "LONGNA~8.APP", "LONGNA~9.APP", "LONGN~10.APP",
+                "LONGN~11.APP", "LONGNB~1.APP", "LONGNB~2.APP", "LONGNB~3.APP", "LONGNB~4.APP",
+                "LONGNB~5.APP", "LONGNB~6.APP", "LONGNB~7.APP", "LONGNB~8.APP", "LONGNB~9.APP",
+                "LONGN~12.APP", "LONGNB~1.TXT"}));
+}
+
+// Asked for one entry, or for the entry of one 8.3 name, only that entry's family is named, and
+// it gets the very name that naming the whole directory gives it.
+TEST(ShortNames, OneNameCostsOnlyItsFamily) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 300; ++i) hosts.push_back("Zeta report " + std::to_string(1000 + i) + ".txt");
+  hosts.push_back("Application forms");
+  hosts.push_back("Application forms.app");
+  std::sort(hosts.begin(), hosts.end());
+  const auto whole = AssignShortNames(hosts);
+
+  platform::ShortNames names(hosts);
+  const auto index = names.find("Application forms");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(names.shortName(*index), "APPLIC~1");
+  EXPECT_EQ(names.aliasesWorkedOut(), 1u);
+  EXPECT_EQ(names.withShortName("ZETARE~2.TXT"), std::optional<std::size_t>(3));
+  EXPECT_EQ(names.aliasesWorkedOut(), 301u);
+  for (std::size_t i = 0; i < hosts.size(); ++i)
+    EXPECT_EQ(names.shortName(i), whole[i].shortName) << hosts[i];
+  EXPECT_EQ(names.aliasesWorkedOut(), 302u);
 }
 
 }  // namespace
