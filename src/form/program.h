@@ -19,7 +19,7 @@ struct Program {
       : pc(backend),
         console(pc),
         toolkit(pc, console),
-        dos(std::move(startDirectory)),
+        dos(std::move(startDirectory), [&backend] { backend.checkShutdown(); }),
         form(console, toolkit, dos, pc.mouse()) {}
 
   // Runs the program to its end and returns its exit code. The closing sequence ends on a

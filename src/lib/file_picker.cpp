@@ -2,6 +2,7 @@
 
 #include "lib/file_picker.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,19 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   std::vector<PickEntry> entries;
   entries.reserve(kMaxEntries);
   const int mousePresent = mouse_.Reset();
+  // Each directory is read once while the pattern is taken apart and searched; nothing read
+  // is held while the operator looks at a message or the list.
+  std::optional<platform::Dos::ListingScope> reading(std::in_place, dos_);
   const std::string location = Location();
 
   // Whatever happens, the location current on entry is current again on the way out.
   const auto finish = [&](std::string result) {
+    reading.reset();
     ChangeDirectory(location);
     return result;
   };
   const auto fail = [&](std::string_view message) {
+    reading.reset();
     toolkit_.errors.MessageBox(kMessageRow, message, 0, mousePresent);
     return finish("");
   };
@@ -64,6 +70,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   std::string name(12, ' ');
   dos_.FindFirst(0, filePattern, name);
   if (IsBlank(name)) {
+    reading.reset();
     toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
     dos_.EndSearch();
     return finish("");
@@ -75,6 +82,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
     entries.push_back(PickEntry{name});
   }
   dos_.EndSearch();
+  reading.reset();
   if (directory.back() != '\\') directory += '\\';
 
   const int chosen = entries.size() == 1 ? 0 : RunList(entries, directory, filePattern);

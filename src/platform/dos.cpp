@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/file_error.h"
@@ -69,17 +70,69 @@ bool ExistsAt(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-// The names in a host directory ("." and ".." left out), or nothing when it cannot be read.
-std::optional<std::vector<std::string>> ListDirectory(const fs::path& directory) {
+// An entry of a host directory as its listing gives it: the name and the kind of file, when
+// the file system tells it (DT_UNKNOWN when not).
+struct HostEntry {
+  std::string name;
+  unsigned char type = DT_UNKNOWN;
+};
+
+// The entries of a host directory ("." and ".." left out), sorted by name, or nothing when it
+// cannot be read.
+std::optional<std::vector<HostEntry>> ListDirectory(const fs::path& directory,
+                                                    const std::function<void()>& checkpoint) {
   DIR* stream = ::opendir(directory.c_str());
   if (!stream) return std::nullopt;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  std::vector<HostEntry> entries;
+  try {
+    while (const dirent* entry = ::readdir(stream)) {
+      if (checkpoint) checkpoint();
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
+    }
+  } catch (...) {
+    ::closedir(stream);
+    throw;
   }
   ::closedir(stream);
-  return names;
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// Whether an entry is of the kind wanted, from its listed type where that tells, else from
+// the file it leads to (a link counts as what it points at).
+bool IsRegularEntry(const fs::path& directory, const std::string& name, unsigned char type) {
+  if (type == DT_REG) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  return IsRegularFileAt(directory / name);
+}
+
+bool IsDirectoryEntry(const fs::path& directory, const std::string& name, unsigned char type) {
+  if (type == DT_DIR) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  return IsDirectoryAt(directory / name);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The name of the entry of `directory` on the way down to `below`, if `below` lies below it.
+std::optional<std::string> ChildOnTheWay(const fs::path& directory, const fs::path& below) {
+  auto d = directory.begin();
+  auto b = below.begin();
+  for (; d != directory.end(); ++d, ++b)
+    if (b == below.end() || *d != *b) return std::nullopt;
+  if (b == below.end() || b->empty()) return std::nullopt;
+  return b->string();
 }
 
 fs::path StartingDirectory(fs::path start) {
@@ -96,41 +149,141 @@ fs::path StartingDirectory(fs::path start) {
 }  // namespace
 
 struct Dos::Search {
-  std::vector<std::string> names;
+  struct Match {
+    std::string name;
+    std::string host;  // only for an alias, which is remembered once it is shown
+  };
+  Path directory;
+  std::vector<Match> matches;
   std::size_t next = 0;
 };
 
-std::optional<std::vector<ShortNamedEntry>> Dos::namesIn(const Path& directory) const {
-  auto hostNames = ListDirectory(directory);
-  if (!hostNames) return std::nullopt;
-  const auto known = shownNames_.find(directory);
-  auto entries = AssignShortNames(std::move(*hostNames),
-                                  known == shownNames_.end() ? RememberedNames() : known->second);
-  RememberedNames aliases;
-  for (const auto& entry : entries)
-    if (entry.shortName != UpperAscii(entry.host)) aliases.emplace(entry.host, entry.shortName);
-  if (aliases.empty())
-    shownNames_.erase(directory);
-  else
-    shownNames_[directory] = std::move(aliases);
-  return entries;
+struct Dos::Listing {
+  ShortNames names;
+  std::vector<unsigned char> types;  // by entry, as the listing gave them
+};
+
+void Dos::release() const {
+  if (--keeping_ > 0) return;
+  for (const auto& [directory, listing] : listings_)
+    if (listing) work_.aliasesWorkedOut += listing->names.aliasesWorkedOut();
+  listings_.clear();
 }
 
-// The name itself when it exists, else one equal to it without regard to case (the first in
-// byte order), else the one whose 8.3 name it is.
+Dos::Work Dos::work() const {
+  Work work = work_;
+  for (const auto& [directory, listing] : listings_)
+    if (listing) work.aliasesWorkedOut += listing->names.aliasesWorkedOut();
+  return work;
+}
+
+Dos::Listing* Dos::listing(const Path& directory) const {
+  if (const auto kept = listings_.find(directory); kept != listings_.end())
+    return kept->second.get();
+  ++work_.directoriesRead;
+  auto entries = ListDirectory(directory, checkShutdown_);
+  std::unique_ptr<Listing> read;
+  if (entries) {
+    RememberedNames remembered;
+    if (const auto known = shown_.find(directory); known != shown_.end()) {
+      for (const auto& [host, shown] : known->second)
+        if (shown.name != UpperAscii(host)) remembered.emplace(host, shown.name);
+    }
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
+    names.reserve(entries->size());
+    types.reserve(entries->size());
+    for (auto& entry : *entries) {
+      names.push_back(std::move(entry.name));
+      types.push_back(entry.type);
+    }
+    entries.reset();
+    read.reset(
+        new Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(types)});
+  }
+  Listing* result = read.get();
+  // Outside a ListingScope nothing is kept (no call of this class lists outside one).
+  if (keeping_ > 0) listings_.emplace(directory, std::move(read));
+  return result;
+}
+
+std::string Dos::shownName(const Path& directory, const std::string& host) const {
+  // An upper-case 8.3 name is always its own: of the names equal to it but for case, it comes
+  // first in byte order. Nothing needs to be listed for it.
+  if (IsShortName(host) && UpperAscii(host) == host) return host;
+  if (Listing* read = listing(directory)) {
+    if (const auto index = read->names.find(host)) return read->names.shortName(*index);
+  }
+  // A directory that cannot be listed: the name shown before, else the name as it is.
+  if (const auto known = shown_.find(directory); known != shown_.end()) {
+    if (const auto entry = known->second.find(host); entry != known->second.end())
+      return entry->second.name;
+  }
+  return IsShortName(host) ? UpperAscii(host) : host;
+}
+
+void Dos::remember(const Path& directory, const std::string& host, const std::string& name,
+                   bool walked) const {
+  Shown& shown = shown_[directory][host];
+  shown.name = name;
+  shown.walked = shown.walked || walked;
+}
+
+// Of the directories walked through in `directory` (the one on the way to the current
+// directory, and those shown on the way to an earlier one), the one a DOS name stands for:
+// by the name it was shown under, else by its host name without regard to case.
+std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::string& name) const {
+  std::vector<std::pair<std::string, std::string>> walked;  // host name, shown name
+  const auto known = shown_.find(directory);
+  if (known != shown_.end()) {
+    for (const auto& [host, shown] : known->second)
+      if (shown.walked) walked.emplace_back(host, shown.name);
+  }
+  if (const auto onTheWay = ChildOnTheWay(directory, current_)) {
+    std::string shownAs;
+    if (known != shown_.end()) {
+      if (const auto entry = known->second.find(*onTheWay); entry != known->second.end())
+        shownAs = entry->second.name;
+    }
+    walked.emplace_back(*onTheWay, shownAs);
+  }
+  for (const bool byShownName : {true, false}) {
+    for (const auto& [host, shownAs] : walked) {
+      if (!EqualIgnoringCase(byShownName ? shownAs : host, name)) continue;
+      if (IsDirectoryAt(directory / host)) return host;
+    }
+  }
+  return std::nullopt;
+}
+
+// The name itself when it exists; else a directory walked through that it stands for; else,
+// from the listing, one equal to it without regard to case (the first in byte order), else
+// the one whose 8.3 name it is. A directory that cannot be listed still has the names that
+// were shown in it.
 std::optional<std::string> Dos::findEntry(const Path& directory, const std::string& name,
                                           bool wantDirectory) const {
-  const auto fits = [&](const std::string& host) {
-    return !wantDirectory || IsDirectoryAt(directory / host);
-  };
   if (wantDirectory ? IsDirectoryAt(directory / name) : ExistsAt(directory / name)) return name;
-  const auto entries = namesIn(directory);
-  if (!entries) return std::nullopt;
-  const std::string wanted = UpperAscii(name);
-  for (const auto& entry : *entries)
-    if (UpperAscii(entry.host) == wanted && fits(entry.host)) return entry.host;
-  for (const auto& entry : *entries)
-    if (entry.shortName == wanted && fits(entry.host)) return entry.host;
+  if (wantDirectory) {
+    if (auto walked = walkedEntry(directory, name)) return walked;
+  }
+  Listing* read = listing(directory);
+  if (!read) {
+    const auto known = shown_.find(directory);
+    if (known == shown_.end()) return std::nullopt;
+    for (const auto& [host, shown] : known->second) {
+      if (!EqualIgnoringCase(shown.name, name)) continue;
+      if (wantDirectory ? IsDirectoryAt(directory / host) : ExistsAt(directory / host)) return host;
+    }
+    return std::nullopt;
+  }
+  ShortNames& names = read->names;
+  const auto fits = [&](std::size_t index) {
+    return !wantDirectory || IsDirectoryEntry(directory, names.host(index), read->types[index]);
+  };
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (EqualIgnoringCase(names.host(i), name) && fits(i)) return names.host(i);
+  if (const auto index = names.withShortName(UpperAscii(name)); index && fits(*index))
+    return names.host(*index);
   return std::nullopt;
 }
 
@@ -153,8 +306,9 @@ std::optional<fs::path> Dos::walk(Path directory, const std::vector<std::string>
   return directory;
 }
 
-Dos::Dos(std::filesystem::path startDirectory)
-    : current_(StartingDirectory(std::move(startDirectory))) {}
+Dos::Dos(std::filesystem::path startDirectory, std::function<void()> checkShutdown)
+    : current_(StartingDirectory(std::move(startDirectory))),
+      checkShutdown_(std::move(checkShutdown)) {}
 
 Dos::~Dos() = default;
 
@@ -169,18 +323,16 @@ void Dos::SelectDrive(int) {}
 void Dos::GetDirectory(int drive, std::string& text) const {
   if (text.size() < kDirectoryText) return;
   if (drive != 0 && drive != kDriveC + 1) return;
+  const ListingScope scope(*this);
   std::string dosPath;
   fs::path directory = current_.root_path();
   for (const auto& component : current_.relative_path()) {
     const std::string host = component.string();
     if (host.empty()) continue;
     if (!dosPath.empty()) dosPath += '\\';
-    // In a directory that cannot be read, only the exact name finds the entry again.
-    std::string shown = host;
-    if (const auto entries = namesIn(directory)) {
-      for (const auto& entry : *entries)
-        if (entry.host == host) shown = entry.shortName;
-    }
+    const std::string shown = shownName(directory, host);
+    // A name shown as it is needs no remembering: it finds its entry by itself.
+    if (shown != host) remember(directory, host, shown, true);
     dosPath += shown;
     directory /= host;
   }
@@ -194,6 +346,7 @@ bool Dos::SetDirectory(std::string_view path) {
     return false;
   const DosPath parsed = ParseDosPath(path);
   if (parsed.otherDrive) return false;
+  const ListingScope scope(*this);
   const auto directory =
       walk(parsed.absolute ? current_.root_path() : current_, parsed.names, parsed.names.size());
   if (!directory) return false;
@@ -214,19 +367,27 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
       split = 2;
     const std::string_view filePattern = pattern.substr(split);
     const DosPath parsed = ParseDosPath(pattern.substr(0, split));
+    const ListingScope scope(*this);
     std::optional<fs::path> directory;
     if (!parsed.otherDrive && !filePattern.empty())
       directory = walk(parsed.absolute ? current_.root_path() : current_, parsed.names,
                        parsed.names.size());
-    auto entries = directory ? namesIn(*directory) : std::nullopt;
-    if (entries) {
-      for (auto& entry : *entries) {
-        if (entry.host.front() == '.') continue;  // hidden
-        if (!MatchesWildcard(filePattern, entry.shortName)) continue;
-        if (!IsRegularFileAt(*directory / entry.host)) continue;
-        search_->names.push_back(std::move(entry.shortName));
+    if (Listing* read = directory ? listing(*directory) : nullptr) {
+      ShortNames& names = read->names;
+      names.assignAll();
+      auto& matches = search_->matches;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (checkShutdown_) checkShutdown_();
+        const std::string& host = names.host(i);
+        if (host.front() == '.') continue;  // hidden
+        const std::string& shortName = names.shortName(i);
+        if (!MatchesWildcard(filePattern, shortName)) continue;
+        if (!IsRegularEntry(*directory, host, read->types[i])) continue;
+        matches.push_back({shortName, shortName == UpperAscii(host) ? std::string() : host});
       }
-      std::sort(search_->names.begin(), search_->names.end());
+      std::sort(matches.begin(), matches.end(),
+                [](const Search::Match& a, const Search::Match& b) { return a.name < b.name; });
+      search_->directory = *directory;
     }
   }
   FindNext(name);
@@ -235,9 +396,10 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
 void Dos::FindNext(std::string& name) {
   if (name.size() < kNameText) return;
   std::fill(name.begin(), name.end(), ' ');
-  if (!search_ || search_->next >= search_->names.size()) return;
-  const std::string& found = search_->names[search_->next++];
-  std::copy_n(found.begin(), std::min(found.size(), kNameText), name.begin());
+  if (!search_ || search_->next >= search_->matches.size()) return;
+  const Search::Match& found = search_->matches[search_->next++];
+  std::copy_n(found.name.begin(), std::min(found.name.size(), kNameText), name.begin());
+  if (!found.host.empty()) remember(search_->directory, found.host, found.name, false);
 }
 
 void Dos::EndSearch() {
@@ -248,6 +410,7 @@ std::filesystem::path Dos::hostPath(std::string_view dosPath) const {
   if (dosPath.find('\0') != std::string_view::npos) throw FileError("Bad file name");
   const DosPath parsed = ParseDosPath(dosPath);
   if (parsed.otherDrive) throw FileError("Path not found");
+  const ListingScope scope(*this);
   const fs::path start = parsed.absolute ? current_.root_path() : current_;
   const auto& names = parsed.names;
   // The last name is a file's unless the path ends in a separator or it is "." or "..".

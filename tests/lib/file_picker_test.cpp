@@ -183,4 +183,20 @@ TEST(PickFile, WithoutAMouseDriverTheMessageTakesEnterAlone) {
   EXPECT_EQ(rig.backend.mouseSwitches(), 0);
 }
 
+// The pick list reads every directory it goes through once: the ancestors to show where it is
+// and the current directory to search it; going back to where it started reads none.
+TEST(PickFile, ReadsEachDirectoryOnce) {
+  PickerRig rig;
+  for (const char* file : {"one.app", "Application of Jane.app", "two.app"})
+    rig.dir.write(file, "x");
+  platform::Dos reference(rig.dir.path());
+  std::string text(64, ' ');
+  reference.GetDirectory(0, text);
+  const std::size_t ancestors = reference.work().directoriesRead;
+  rig.backend.type({lib_testing::kEsc});
+
+  EXPECT_EQ(rig.picker.PickFile("*.app"), "");
+  EXPECT_EQ(rig.dos.work().directoriesRead, ancestors + 1);
+}
+
 }  // namespace

@@ -323,4 +323,42 @@ TEST_F(DosTest, HostPathResolvesDirectoriesAndKeepsNewNames) {
   EXPECT_THROW(dos.hostPath(std::string("X\0Y", 3)), FileError);
 }
 
+// Only the parent of a name that is not an upper-case 8.3 name is read to show it, each once;
+// and what GetDirectory wrote, upper-cased as the pick list returns it, leads back through the
+// names walked without reading any directory.
+TEST_F(DosTest, DirectoryIsShownReadingEachParentOnceAndLeadsBackReadingNone) {
+  const fs::path deep = scratch.path() / "FORMS" / "Long directory" / "sub";
+  fs::create_directories(deep);
+  Dos reference{scratch.path()};
+  DirectoryOf(reference);
+  Dos machine{deep};
+  const std::string shown = DirectoryOf(machine);
+  EXPECT_EQ(shown.substr(shown.size() - 19), "\\FORMS\\LONGDI~1\\SUB");
+  // FORMS's own name needs no reading; "Long directory" and "sub" need their parents read.
+  EXPECT_EQ(machine.work().directoriesRead, reference.work().directoriesRead + 2);
+
+  const auto before = machine.work().directoriesRead;
+  ASSERT_TRUE(machine.SetDirectory("C:\\"));
+  ASSERT_TRUE(machine.SetDirectory(platform::UpperAscii("C:\\" + shown)));
+  EXPECT_EQ(machine.hostPath("."), deep);
+  EXPECT_EQ(machine.work().directoriesRead, before);
+}
+
+// A directory whose parent cannot be listed (search only) still shows its 8.3 name and is
+// found again by it, also as a new file's directory. (Root lists every directory anyway; the
+// form's test of loading and saving there runs as an ordinary user.)
+TEST_F(DosTest, ADirectoryWalkedThroughIsFoundAgainWhenItsParentCannotBeListed) {
+  const fs::path forms = scratch.path() / "locked" / "forms";
+  fs::create_directories(forms);
+  fs::permissions(scratch.path() / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+  Dos machine{forms};
+  const std::string shown = DirectoryOf(machine);
+  EXPECT_EQ(shown.substr(shown.size() - 13), "\\LOCKED\\FORMS");
+  ASSERT_TRUE(machine.SetDirectory("C:\\"));
+  EXPECT_TRUE(machine.SetDirectory("C:\\" + shown));
+  EXPECT_EQ(machine.hostPath("."), forms);
+  EXPECT_EQ(machine.hostPath("C:\\" + shown + "\\NEW.APP"), forms / "NEW.APP");
+  fs::permissions(scratch.path() / "locked", fs::perms::owner_all);
+}
+
 }  // namespace
