@@ -168,7 +168,10 @@ TEST(LoadApplication, ATerminationRequestDuringTheScanEndsTheRunBeforeTheList) {
     checks = run.backend.shutdownChecks();
   }
   ASSERT_GE(checks, 3u * kFiles) << "every entry is checked as it is read, named and matched";
-  for (const std::size_t at : {std::size_t{1}, checks / 3, checks / 2, checks * 9 / 10, checks}) {
+  // The scratch directory's parent is read too, and other tests make and remove entries there
+  // meanwhile: the last points keep clear of the very end of the count.
+  for (const std::size_t at :
+       {std::size_t{1}, checks / 3, checks / 2, checks - kFiles, checks - 100}) {
     HeadlessRun run;
     makeApplications(run.directory, kFiles);
     scriptLoadAndCancel(run);
