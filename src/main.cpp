@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "form/fallback_keys.h"
 #include "form/program.h"
 #include "platform/backend.h"
 #include "platform/terminal/signal_guard.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
 
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
-    backend.emplace();
+    backend.emplace(form::fallbackChords());
   } catch (const platform::terminal::UnsuitableTerminal& refusal) {
     std::fprintf(stderr, "nodeapp: %s\n", refusal.what());
     return 2;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/fallback_keys.h"
 #include "platform/pc_keys.h"
 
 namespace form {
@@ -312,22 +313,18 @@ class EditRun {
       std::string_view text;
     };
     static constexpr Line kLines[] = {
-        {6, "PgUp/PgDn - first/last field"},
-        {7, "Home/End - Begin/End of field"},
-        {8, "Arrow Up/Dn - Prev/Next field"},
-        {9, "Insert - Toggle insert/overtype"},
-        {11, "Ctrl Backspace - Erase field"},
-        {12, "Ctrl F8 - Clear all fields"},
-        {13, "Ctrl F5 - Load application"},
-        {14, "Ctrl F10 - quit/save"},
-        // For terminals that cannot send F1 or the Ctrl F-keys: the key decoder turns Ctrl F
-        // followed by 1, 5, 8 or 0 into F1, Ctrl F5, Ctrl F8 or Ctrl F10.
-        {16, "No F-keys? Ctrl F, then 1/5/8/0"},
+        {6, "PgUp/PgDn - first/last field"},  {7, "Home/End - Begin/End of field"},
+        {8, "Arrow Up/Dn - Prev/Next field"}, {9, "Insert - Toggle insert/overtype"},
+        {11, "Ctrl Backspace - Erase field"}, {12, "Ctrl F8 - Clear all fields"},
+        {13, "Ctrl F5 - Load application"},   {14, "Ctrl F10 - quit/save"},
     };
     for (const Line& line : kLines) {
       console_.locate(line.row, 22);
       console_.print(line.text);
     }
+    // For terminals that cannot send F1 or the Ctrl F-keys.
+    console_.locate(16, 22);
+    console_.print(fallbackHelpLine());
     console_.setForeground(30);
     console_.locate(18, 35);
     console_.print("(C)ontinue");

@@ -192,6 +192,15 @@ TEST_F(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   expectTerminalRestored(session);
 }
 
+TEST_F(TerminalSession, CtrlFThenADigitStandsForTheKeyATerminalCannotSend) {
+  PtySession session(options());
+  reachForm(session);
+  session.send(
+      "\x06"
+      "1");  // F1
+  ASSERT_TRUE(session.waitForText("KEYBOARD HELP")) << session.dump();
+}
+
 TEST_F(TerminalSession, CtrlCIsAKeyNotASignal) {
   PtySession session(options());
   waitForIntro(session);

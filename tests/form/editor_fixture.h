@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "form/fallback_keys.h"
 #include "form/field_editor.h"
 #include "form/field_table.h"
 #include "platform/console.h"
@@ -71,7 +72,9 @@ class EditorBench {
   // The block cursor shows insert mode; the underline overtype.
   bool insertShape() const { return lastWait().cursor.startLine == 0; }
 
-  platform::headless::HeadlessBackend backend;
+  // With the program's chords, as main gives them to the terminal backend.
+  platform::headless::HeadlessBackend backend{
+      platform::headless::HeadlessOptions{.chords = form::fallbackChords()}};
   platform::Pc pc{backend};
   platform::Console console{pc};
   toolkit::Toolkit toolkit{pc, console};

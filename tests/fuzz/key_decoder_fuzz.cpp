@@ -54,6 +54,15 @@ void append(InputEvents& to, const InputEvents& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// Chords as the program gives them: Ctrl F, then a digit.
+platform::KeyChords chords() {
+  return {.prefix = 6,
+          .chords = {{'1', platform::KeyPress{0, 59}},
+                     {'5', platform::KeyPress{0, 98}},
+                     {'8', platform::KeyPress{0, 101}},
+                     {'0', platform::KeyPress{0, 103}}}};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // In time: the backend expires at the deadline when nothing came, or feeds late bytes.
   {
-    KeyDecoder decoder(utf8);
+    KeyDecoder decoder(utf8, chords());
     Time now = 1s;
     for (const Piece& piece : pieces) {
       now += piece.gap;
@@ -95,12 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // At one instant: the same events however the input is split.
   const Time instant = 1s;
-  KeyDecoder split(utf8);
+  KeyDecoder split(utf8, chords());
   InputEvents fromPieces;
   for (const Piece& piece : pieces) append(fromPieces, split.feed(piece.bytes, instant));
   append(fromPieces, split.expire(instant + 1h));
 
-  KeyDecoder once(utf8);
+  KeyDecoder once(utf8, chords());
   InputEvents fromWhole = once.feed(whole, instant);
   append(fromWhole, once.expire(instant + 1h));
   require(fromPieces == fromWhole, "split reads decode differently");

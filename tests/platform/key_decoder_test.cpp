@@ -54,6 +54,10 @@ constexpr KeyPress kBackspace = chr(8, 14), kCtrlBackspace = chr(127, 14);
 constexpr KeyPress kEnter = chr(13, 28), kEsc = chr(27, 1), kTab = chr(9, 15);
 constexpr KeyPress kCtrlF = chr(6, 33);
 
+// The chords the decoder is given: Ctrl F, then a digit.
+const platform::KeyChords kChords{
+    .prefix = 6, .chords = {{'1', kF1}, {'5', kCtrlF5}, {'8', kCtrlF8}, {'0', kCtrlF10}}};
+
 // An ordinary character key, with the main keyboard's scan code.
 KeyPress typed(char c) {
   // Scan codes of the main keyboard for the few characters the tests type.
@@ -94,7 +98,7 @@ KeyPress typed(char c) {
 
 // Everything the bytes give, read at once, with any held byte left to time out.
 InputEvents decode(std::string_view bytes, bool utf8 = true) {
-  KeyDecoder decoder(utf8);
+  KeyDecoder decoder(utf8, kChords);
   InputEvents events = decoder.feed(bytes, kStart);
   InputEvents late = decoder.expire(kStart + 1h);
   events.insert(events.end(), late.begin(), late.end());
@@ -204,7 +208,7 @@ TEST(KeyDecoderTerminals, TheEraseCharacterIsBackspaceAndTheOtherByteCtrlBackspa
       {0x15, "\x7f", keys({kBackspace})},
   };
   for (const auto& c : cases) {
-    KeyDecoder decoder;
+    KeyDecoder decoder(true, kChords);
     decoder.setEraseCharacter(c.erase);
     EXPECT_EQ(decoder.feed(c.bytes, kStart), c.expected)
         << "erase " << int{c.erase} << ", sent " << hex(c.bytes);
@@ -361,14 +365,14 @@ TEST(KeyDecoderTiming, EverySplitOfASequenceGivesTheSameEvents) {
   };
   for (const auto& [bytes, expected] : cases) {
     for (std::size_t split = 1; split < bytes.size(); ++split) {
-      KeyDecoder decoder;
+      KeyDecoder decoder(true, kChords);
       InputEvents events = decoder.feed(bytes.substr(0, split), kStart);
       InputEvents rest = decoder.feed(bytes.substr(split), kStart + 1ms);
       events.insert(events.end(), rest.begin(), rest.end());
       EXPECT_EQ(events, expected) << hex(bytes) << "split after " << split << " bytes";
       EXPECT_EQ(decoder.heldBytes(), 0u);
     }
-    KeyDecoder byteByByte;
+    KeyDecoder byteByByte(true, kChords);
     InputEvents events;
     for (char c : bytes) {
       InputEvents more = byteByByte.feed(std::string_view(&c, 1), kStart);
@@ -379,7 +383,7 @@ TEST(KeyDecoderTiming, EverySplitOfASequenceGivesTheSameEvents) {
 }
 
 TEST(KeyDecoderTiming, ALoneEscIsHeldUntilItsDeadline) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   EXPECT_TRUE(decoder.feed("\x1b", kStart).empty());
   ASSERT_EQ(decoder.pendingDeadline(), kStart + kEscTimeout);
   EXPECT_TRUE(decoder.expire(kStart + kEscTimeout - 1ms).empty());
@@ -406,7 +410,7 @@ TEST(KeyDecoderTiming, WhatFollowsTheEscDecidesWhatItWas) {
       {"an Esc after a sequence", "\x1b[A\x1b", "", 30ms, keys({kUp, kEsc})},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder;
+    KeyDecoder decoder(true, kChords);
     InputEvents events = decoder.feed(c.first, kStart);
     InputEvents rest =
         c.second.empty() ? decoder.expire(kStart + c.gap) : decoder.feed(c.second, kStart + c.gap);
@@ -455,7 +459,7 @@ TEST(KeyDecoderSwallowing, ABrokenOffSequenceGivesWayToTheNextOne) {
 }
 
 TEST(KeyDecoderSwallowing, AFloodOfParametersIsBoundedAndSkippedToItsEnd) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   EXPECT_TRUE(decoder.feed("\x1b[", kStart).empty());
   const std::string digits(100, '1');
   for (int i = 0; i < 100; ++i) {
@@ -467,7 +471,7 @@ TEST(KeyDecoderSwallowing, AFloodOfParametersIsBoundedAndSkippedToItsEnd) {
 }
 
 TEST(KeyDecoderSwallowing, AnUnterminatedStringEndsWhenInputPauses) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   EXPECT_TRUE(decoder.feed("\x1b]0;never ends", kStart).empty());
   ASSERT_TRUE(decoder.pendingDeadline().has_value());
   EXPECT_TRUE(decoder.expire(*decoder.pendingDeadline()).empty());
@@ -485,7 +489,7 @@ TEST(KeyDecoderPaste, PastedTextArrivesAsTypedKeys) {
 }
 
 TEST(KeyDecoderPaste, ThePrefixAndLineBreaksSurviveSplitReads) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   InputEvents events = decoder.feed("\x06\x1b[200~5\r", kStart);
   for (std::string_view part : {"\nb\x1b[20", "1~", "0"}) {
     InputEvents more = decoder.feed(part, kStart);
@@ -496,7 +500,7 @@ TEST(KeyDecoderPaste, ThePrefixAndLineBreaksSurviveSplitReads) {
 }
 
 TEST(KeyDecoderPaste, APasteWhoseEndIsLostEndsWhenInputPauses) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   EXPECT_EQ(decoder.feed("\x1b[200~ab", kStart), keys({typed('a'), typed('b')}));
   EXPECT_EQ(decoder.pendingDeadline(), kStart + kPasteIdleTimeout);
   EXPECT_EQ(decoder.feed("\x1b[A", kStart + kPasteIdleTimeout), keys({kUp}));
@@ -564,7 +568,7 @@ TEST(KeyDecoderText, Utf8TextBecomesItsCodePage437Character) {
 // --- Mouse ------------------------------------------------------------------------------------
 
 TEST(KeyDecoderMouse, SgrReportsTrackTheHeldButtons) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   const std::pair<std::string_view, InputEvents> steps[] = {
       {"\x1b[<0;10;5M", {MouseReport{9, 4, 1}}},    // left pressed at column 10, row 5
       {"\x1b[<2;10;5M", {MouseReport{9, 4, 3}}},    // right too
@@ -629,8 +633,32 @@ TEST(KeyDecoderFallback, CtrlFThenADigitGivesTheKeyATerminalCannotSend) {
   });
 }
 
+TEST(KeyDecoderFallback, TheChordsAreTheOnesTheDecoderIsGiven) {
+  const InputEvents ctrlFThen5 = keys({kCtrlF, typed('5')});
+  KeyDecoder none;
+  EXPECT_EQ(none.feed("\x06"
+                      "5",
+                      kStart),
+            ctrlFThen5)
+      << "without chords Ctrl F is a key";
+
+  KeyDecoder other(true, platform::KeyChords{.prefix = 7, .chords = {{'x', kF1}}});
+  EXPECT_EQ(other.feed("\x06"
+                       "5",
+                       kStart),
+            ctrlFThen5);
+  EXPECT_EQ(other.feed("\x07"
+                       "x",
+                       kStart),
+            keys({kF1}));
+  EXPECT_EQ(other.feed("\x07"
+                       "5",
+                       kStart),
+            keys({chr(7, 34), typed('5')}));
+}
+
 TEST(KeyDecoderFallback, CtrlFWaitsForTheNextKeyWithoutATimeLimit) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(true, kChords);
   EXPECT_TRUE(decoder.feed("\x06", kStart).empty());
   EXPECT_EQ(decoder.pendingDeadline(), std::nullopt);
   EXPECT_TRUE(decoder.expire(kStart + 1h).empty());

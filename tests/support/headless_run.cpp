@@ -1,8 +1,22 @@
 #include "support/headless_run.h"
 
+#include <utility>
+
+#include "form/fallback_keys.h"
+
 namespace testing_support {
 
+namespace {
+
+// The program's own chords, as main gives them to the terminal backend.
+platform::headless::HeadlessOptions withProgramChords(platform::headless::HeadlessOptions options) {
+  options.chords = form::fallbackChords();
+  return options;
+}
+
+}  // namespace
+
 HeadlessRun::HeadlessRun(platform::headless::HeadlessOptions options)
-    : backend(options), program(backend, directory.path()) {}
+    : backend(withProgramChords(std::move(options))), program(backend, directory.path()) {}
 
 }  // namespace testing_support

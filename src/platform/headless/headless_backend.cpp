@@ -12,7 +12,8 @@ InputEvents asEvents(const std::vector<KeyPress>& keys) {
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(options) {}
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : options_(options), decoder_(true, options.chords) {}
 
 void HeadlessBackend::type(const std::vector<KeyPress>& keys) {
   step(asEvents(keys));

@@ -1,5 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <utility>
+
 #include "platform/pc_keys.h"
 #include "platform/terminal/pc_key_forms.h"
 
@@ -19,7 +21,7 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {}
+KeyDecoder::KeyDecoder(bool utf8, KeyChords chords) : utf8_(utf8), chords_(std::move(chords)) {}
 
 InputEvents KeyDecoder::feed(std::string_view bytes, Time now) {
   InputEvents out = expire(now);
@@ -186,9 +188,9 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
     case Kind::kX10Mouse:
       return applyMouse(token, out);
     case Kind::kPasteStart:
-      if (ctrlFPending_) {
-        ctrlFPending_ = false;
-        out.push_back(keys::character(6));
+      if (prefixPending_) {
+        prefixPending_ = false;
+        out.push_back(keys::character(chords_.prefix));
       }
       mode_ = Mode::kPaste;
       pasteAfterCr_ = false;
@@ -223,28 +225,18 @@ void KeyDecoder::applyMouse(const Token& token, InputEvents& out) {
 }
 
 void KeyDecoder::emitKey(KeyPress key, InputEvents& out) {
-  if (ctrlFPending_) {
-    ctrlFPending_ = false;
-    switch (key.character) {
-      case '1':
-        out.push_back(keys::kF1);
+  if (prefixPending_) {
+    prefixPending_ = false;
+    for (const KeyChord& chord : chords_.chords) {
+      if (!key.extended() && key.character == chord.second) {
+        out.push_back(chord.key);
         return;
-      case '5':
-        out.push_back(keys::kCtrlF5);
-        return;
-      case '8':
-        out.push_back(keys::kCtrlF8);
-        return;
-      case '0':
-        out.push_back(keys::kCtrlF10);
-        return;
-      default:
-        out.push_back(keys::character(6));
-        break;
+      }
     }
+    out.push_back(keys::character(chords_.prefix));
   }
-  if (key.character == 6) {
-    ctrlFPending_ = true;
+  if (chords_.prefix != 0 && key.character == chords_.prefix) {
+    prefixPending_ = true;
     return;
   }
   out.push_back(key);

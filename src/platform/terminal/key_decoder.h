@@ -17,11 +17,10 @@
 // dropped, never typed. Text that is pasted or typed is never taken for a command: glyphs
 // whose code page 437 code is a control code (1-31, 127) are dropped.
 //
-// Fallback for terminals that cannot send a key the form needs (terminals that keep F1 or
-// F10 for themselves, consoles reached over ssh without Ctrl F-keys): Ctrl F (byte 06) is a
-// prefix. Ctrl F then 1 gives F1, then 5 Ctrl F5, then 8 Ctrl F8, then 0 Ctrl F10. Any other
-// key after Ctrl F gives character 6 (which does nothing in the program) and then that key
-// as usual. Ctrl F waits for the next key without a time limit.
+// Chords for keys a terminal cannot send (F1 or F10 kept by the terminal, no Ctrl F-keys over
+// ssh), from the table the decoder is given: the prefix key, then a chord's second key, give
+// the chord's key. Any other key after the prefix gives the prefix key and then that key as
+// usual. The prefix waits for the next key without a time limit.
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +29,7 @@
 
 #include "platform/clock_time.h"
 #include "platform/input_event.h"
+#include "platform/key_chords.h"
 #include "platform/terminal/key_sequences.h"
 
 namespace platform::terminal {
@@ -48,7 +48,7 @@ inline constexpr std::size_t kMaxHeldBytes = detail::kLongestSequence + 1;
 class KeyDecoder {
  public:
   // utf8: the terminal sends UTF-8 text (else single bytes, taken as Latin-1).
-  explicit KeyDecoder(bool utf8 = true);
+  explicit KeyDecoder(bool utf8 = true, KeyChords chords = {});
 
   // The terminal's erase character (its VERASE): when it is 08, a lone 08 is Backspace and a
   // lone 7F Ctrl Backspace; any other value keeps 7F as Backspace and 08 as Ctrl Backspace.
@@ -93,7 +93,8 @@ class KeyDecoder {
   Time lastInput_{};
   SkipState skip_ = SkipState::kCsiParameters;
   bool pasteAfterCr_ = false;
-  bool ctrlFPending_ = false;
+  KeyChords chords_;
+  bool prefixPending_ = false;
   int mouseButtons_ = 0;
 };
 

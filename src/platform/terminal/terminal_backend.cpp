@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace platform::terminal {
 namespace {
@@ -52,7 +53,8 @@ TerminalCapabilities suitableCapabilities(const TerminalEnvironment& environment
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironment& environment)
+TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironment& environment,
+                                 KeyChords chords)
     : input_(input),
       output_(output),
       capabilities_(suitableCapabilities(environment)),
@@ -61,7 +63,7 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
       mouseAvailable_(mouseCapable(environment.term)),
       tty_(input),
       renderer_(renderOptionsFor(capabilities_)),
-      decoder_(capabilities_.utf8) {
+      decoder_(capabilities_.utf8, std::move(chords)) {
   decoder_.setEraseCharacter(tty_.original().c_cc[VERASE]);
   consoleModifiers_ = consoleShiftState().has_value();
   signals_.emplace(SignalGuard::Terminal{
@@ -81,10 +83,11 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
   }
 }
 
-TerminalBackend::TerminalBackend()
+TerminalBackend::TerminalBackend(KeyChords chords)
     : TerminalBackend(
           STDIN_FILENO, STDOUT_FILENO,
-          environmentFrom([](const char* name) -> const char* { return std::getenv(name); })) {}
+          environmentFrom([](const char* name) -> const char* { return std::getenv(name); }),
+          std::move(chords)) {}
 
 TerminalBackend::~TerminalBackend() {
   leave();

@@ -33,10 +33,12 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on `input` and `output` (both the same terminal), described by
   // `environment`. Throws std::system_error when `input` is not a terminal, and
-  // UnsuitableTerminal when the terminal cannot show the screen.
-  TerminalBackend(int input, int output, const TerminalEnvironment& environment);
+  // UnsuitableTerminal when the terminal cannot show the screen. `chords`: the program's
+  // chords for keys a terminal cannot send.
+  TerminalBackend(int input, int output, const TerminalEnvironment& environment,
+                  KeyChords chords = {});
   // Standard input and output, capabilities from the process's environment.
-  TerminalBackend();
+  explicit TerminalBackend(KeyChords chords = {});
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
