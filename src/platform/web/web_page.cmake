@@ -1,0 +1,26 @@
+# The web page: a folder that any static web server can serve, holding the page, its script
+# and style, the font, and the program as nodeapp.js and nodeapp.wasm.
+
+set(NODEAPP_SITE ${CMAKE_BINARY_DIR}/site)
+set(NODEAPP_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/page)
+
+add_executable(nodeapp src/web_main.cpp)
+target_link_libraries(nodeapp PRIVATE nodeapp_form)
+set_target_properties(nodeapp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NODEAPP_SITE} SUFFIX ".js")
+target_link_options(nodeapp PRIVATE
+  # The program's waits block: Asyncify unwinds to the browser and back at each one.
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['page_sleep','page_mount_drive']"
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['FS','lengthBytesUTF8','stringToUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  -lidbfs.js)
+
+file(GLOB NODEAPP_PAGE_FILES CONFIGURE_DEPENDS ${NODEAPP_PAGE_DIR}/*)
+foreach(page_file ${NODEAPP_PAGE_FILES})
+  get_filename_component(name ${page_file} NAME)
+  configure_file(${page_file} ${NODEAPP_SITE}/${name} COPYONLY)
+endforeach()
