@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/screen_text.h"
+#include "platform/cp437.h"
 
 // The page's side of the seam (page/nodeapp-page.js defines `nodeappPage`).
 // clang-format off
@@ -44,6 +44,17 @@ namespace {
 
 WebBackend* running = nullptr;
 
+// The 25 rows as their glyphs, each row ending in a line feed.
+std::string rowsText(const ScreenPage& screen) {
+  std::string text;
+  for (int row = 0; row < ScreenPage::kRows; ++row) {
+    for (int column = 0; column < ScreenPage::kColumns; ++column)
+      text += cp437::toUtf8(screen.character(row, column));
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 WebBackend::WebBackend() {
@@ -81,17 +92,17 @@ void WebBackend::ended(int exitCode, std::string_view failure) {
   page_ended(exitCode, std::string(failure).c_str());
 }
 
-void WebBackend::present(const VideoMemory& screen) {
+void WebBackend::present(const ScreenPage& screen) {
   if (!(screen == shown_)) textStale_ = true;
   shown_ = screen;
   const Cursor& cursor = screen.cursor;
-  page_present(screen.page(), cursor.row, cursor.column, cursor.startLine, cursor.endLine);
+  page_present(screen.bytes(), cursor.row, cursor.column, cursor.startLine, cursor.endLine);
 }
 
 // The page catches up with the program: the text copy of the screen, and the files.
 void WebBackend::settle(bool forOperator) {
   if (textStale_) {
-    page_show_text(screenText(shown_).c_str());
+    page_show_text(rowsText(shown_).c_str());
     textStale_ = false;
   }
   page_settled(forOperator ? 1 : 0);

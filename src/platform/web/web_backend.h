@@ -43,7 +43,7 @@ class WebBackend : public Backend {
   void ended(int exitCode, std::string_view failure);
 
   // --- Backend ------------------------------------------------------------------------------
-  void present(const VideoMemory& screen) override;
+  void present(const ScreenPage& screen) override;
   InputEvents waitInput(std::optional<Time> deadline) override;
   Time now() override;
   void beep() override;
@@ -61,7 +61,7 @@ class WebBackend : public Backend {
   int handedButtons_ = 0;
   int queuedButtons_ = 0;
   bool mouseReporting_ = false;
-  VideoMemory shown_;
+  ScreenPage shown_;
   bool textStale_ = true;
 };
 

@@ -1,11 +1,16 @@
 # The web page: a folder that any static web server can serve, holding the page, its script
 # and style, the font, and the program as nodeapp.js and nodeapp.wasm.
 
-set(NODEAPP_SITE ${CMAKE_BINARY_DIR}/site)
-set(NODEAPP_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/page)
+set(NODEAPP_SITE ${PROJECT_BINARY_DIR}/site)
+set(NODEAPP_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/platform/web/page)
 
-add_executable(nodeapp src/web_main.cpp)
-target_link_libraries(nodeapp PRIVATE nodeapp_form)
+nodeapp_layer(nodeapp_web
+  SOURCES ${PROJECT_SOURCE_DIR}/src/platform/web/web_backend.cpp
+          ${PROJECT_SOURCE_DIR}/src/platform/web/web_backend.h
+  LINKS nodeapp_web_keys)
+
+add_executable(nodeapp ${PROJECT_SOURCE_DIR}/src/web_main.cpp)
+target_link_libraries(nodeapp PRIVATE nodeapp_form nodeapp_web)
 set_target_properties(nodeapp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NODEAPP_SITE} SUFFIX ".js")
 target_link_options(nodeapp PRIVATE
   # The program's waits block: Asyncify unwinds to the browser and back at each one.
