@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -81,9 +82,9 @@ void WebBackend::paste(std::string_view utf8) {
 }
 
 void WebBackend::mouse(const MouseReport& report) {
-  const bool lettingGo = (queuedButtons_ & ~report.buttons) != 0;
+  const bool lettingGo = (takenButtons_ & ~report.buttons) != 0;
   if (!mouseReporting_ && !lettingGo) return;
-  queuedButtons_ = report.buttons;
+  takenButtons_ = report.buttons;
   queued_.push_back(report);
 }
 
@@ -108,25 +109,9 @@ void WebBackend::settle(bool forOperator) {
   page_settled(forOperator ? 1 : 0);
 }
 
-// Input up to and including the first change of the mouse buttons, so that the program sees
-// every press and every letting go, however quickly they follow each other.
-InputEvents WebBackend::hand() {
-  std::size_t count = 0;
-  while (count < queued_.size()) {
-    const auto* report = std::get_if<MouseReport>(&queued_[count++]);
-    if (report && report->buttons != handedButtons_) {
-      handedButtons_ = report->buttons;
-      break;
-    }
-  }
-  InputEvents out(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
-  queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
-  return out;
-}
-
 InputEvents WebBackend::waitInput(std::optional<Time> deadline) {
   for (;;) {
-    if (!queued_.empty()) return hand();
+    if (!queued_.empty()) return std::exchange(queued_, {});
     const Time start = now();
     if (deadline && *deadline <= start) return {};
     if (!deadline || *deadline - start >= kSettledWait) settle(!deadline);

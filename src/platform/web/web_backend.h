@@ -54,12 +54,10 @@ class WebBackend : public Backend {
  private:
   // forOperator: the program waits for input with no time limit.
   void settle(bool forOperator);
-  InputEvents hand();
 
   BrowserKeyboard keyboard_;
   InputEvents queued_;
-  int handedButtons_ = 0;
-  int queuedButtons_ = 0;
+  int takenButtons_ = 0;  // the buttons held after the last report taken
   bool mouseReporting_ = false;
   ScreenPage shown_;
   bool textStale_ = true;
