@@ -27,11 +27,12 @@ set(CPACK_PACKAGE_VENDOR "The nodeapp developers")
 set(CPACK_PACKAGE_CONTACT "nodeapp developers <nodeapp@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tovaro Node Application Form, a full-screen form for the terminal")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The form with which the operator of a bulletin-board system applies to become a node of\n"
-    "the Tovaro network, as a PC draws it: an 80x25 colour text screen of framed, shadowed\n"
-    "windows, 21 masked input fields, a keyboard help box, save and quit questions and a pick\n"
-    "list to load an application back. The filled form is saved as a plain-text .APP file.\n"
-    "It runs in any ANSI terminal of 80x24 or more, with its own renderer and key decoder.")
+    "The form with which the operator of a bulletin-board system applies to\n"
+    "become a node of the Tovaro network, as a PC draws it: an 80x25 colour\n"
+    "text screen of framed, shadowed windows, 21 masked input fields, a\n"
+    "keyboard help box, save and quit questions and a pick list to load an\n"
+    "application back. The filled form is saved as a plain-text .APP file.\n"
+    "It runs in any ANSI terminal of 80x24 or more.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
