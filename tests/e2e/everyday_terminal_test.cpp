@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "e2e/terminal_checks.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -203,6 +206,56 @@ TEST_F(EverydayTerminal, TheCursorBlinksInItsShapeAndColourWhileTheProgramRuns) 
               shapeReset > session.transcript().rfind("\x1b[1 q"))
       << "the terminal's own cursor shape is not given back";
 }
+
+// A terminal that stops reading (a stalled link, a frozen emulator) holds the program in its
+// write. A shutdown signal still ends it within 2 s, a second one too, and once the terminal
+// reads again it gets its modes back.
+struct StallCase {
+  const char* name;
+  int signal;
+  int times;
+  friend void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StalledTerminal : public EverydayTerminal, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StalledTerminal, AShutdownSignalEndsTheRunWithinTwoSeconds) {
+  PtySession session(options());
+  reachForm(session);
+  // Held in the kernel, neither sleeping nor polling for input: in the terminal's write.
+  const auto heldInWrite = [&] {
+    const std::string wait = session.kernelWait();
+    return !wait.empty() && wait.find("poll") == std::string::npos &&
+           wait.find("sleep") == std::string::npos;
+  };
+  // Each resize repaints the whole screen; unread, the repaints fill the terminal's queue.
+  for (int i = 0; i < 400 && !heldInWrite(); ++i) {
+    session.resize(i % 2 == 0 ? 26 : 25, 80);
+    std::this_thread::sleep_for(5ms);
+  }
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(heldInWrite()) << "the program was never held by the terminal: "
+                             << session.kernelWait();
+
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < GetParam().times; ++i) session.signal(GetParam().signal);
+  const auto status = session.waitExitUnread(2s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(status) << "still running 2 s after the signal, waiting in " << session.kernelWait();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal)
+      << describeStatus(status);
+  EXPECT_LT(took, 2s);
+
+  session.readAll();
+  expectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
+                         ::testing::Values(StallCase{"Term", SIGTERM, 1},
+                                           StallCase{"HangUp", SIGHUP, 1},
+                                           StallCase{"Interrupt", SIGINT, 1},
+                                           StallCase{"TermTwice", SIGTERM, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal that cannot place the cursor gets one line saying so and exit code 2, and not a
 // single escape sequence.

@@ -346,13 +346,23 @@ void PtySession::hangUp() {
 std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   waitUntil([] { return false; }, timeout);
   if (!status_) return std::nullopt;
-  // The rest of the output: read until the terminal has nothing more to give.
+  readAll();
+  return status_;
+}
+
+std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (checkExit(); !status_ && std::chrono::steady_clock::now() < end; checkExit())
+    std::this_thread::sleep_for(5ms);
+  return status_;
+}
+
+void PtySession::readAll() {
   for (int quiet = 0; quiet < 5 && master_ >= 0; ++quiet) {
     const std::size_t before = transcript_.size();
     pump(20ms);
     if (transcript_.size() != before) quiet = 0;
   }
-  return status_;
 }
 
 bool PtySession::stopped() const {
@@ -364,6 +374,15 @@ bool PtySession::stopped() const {
   std::fclose(file);
   const char* close = read ? std::strrchr(line, ')') : nullptr;
   return close != nullptr && close[1] == ' ' && close[2] == 'T';
+}
+
+std::string PtySession::kernelWait() const {
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(program_) + "/wchan").c_str(), "r");
+  if (file == nullptr) return "";
+  char name[128] = {};
+  const bool read = std::fgets(name, sizeof name, file) != nullptr;
+  std::fclose(file);
+  return read && std::strcmp(name, "0") != 0 ? name : "";
 }
 
 bool continueThroughBoxes(PtySession& session, int originRow, int originColumn) {

@@ -101,8 +101,15 @@ class PtySession {
   // Waits for the program to end and reads the rest of its output; the wait status, or
   // nullopt when it did not end in time.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = kPatience);
+  // Waits for the program to end without reading anything from the terminal, as a terminal
+  // that has stopped reading; the wait status, or nullopt when it did not end in time.
+  std::optional<int> waitExitUnread(std::chrono::milliseconds timeout);
+  // Reads what the terminal has been sent, until it has nothing more to give.
+  void readAll();
   // Whether the program is stopped now.
   bool stopped() const;
+  // What the program waits in inside the kernel, if anything ("" when running).
+  std::string kernelWait() const;
   pid_t pid() const { return program_; }
 
  private:

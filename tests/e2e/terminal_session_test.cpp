@@ -13,6 +13,7 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/terminal_checks.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -33,37 +34,6 @@ constexpr int kBlack = 0;
 // The intro writes the organisation's name from row 3, column 7 down the diagonal.
 constexpr int kIntroRow = 3;
 constexpr int kIntroColumn = 7;
-
-// What a terminal must be given back: the modes the program turned on turned off again after
-// the last time they were turned on, and the line settings of a fresh terminal.
-void expectTerminalRestored(const PtySession& session) {
-  EXPECT_TRUE(session.everAltScreen()) << "the program never took the alternate screen";
-  EXPECT_FALSE(session.altScreen());
-  EXPECT_TRUE(session.cursorVisible());
-  EXPECT_EQ(session.mouseMode(), 0);
-  EXPECT_FALSE(session.screenContains("Brenwold")) << "the main screen shows the program:\n"
-                                                   << session.dump();
-  const std::string& out = session.transcript();
-  const std::pair<const char*, const char*> modes[] = {
-      {"\x1b[?1049h", "\x1b[?1049l"}, {"\x1b[?7l", "\x1b[?7h"},
-      {"\x1b[?2004h", "\x1b[?2004l"}, {"\x1b[>4;1m", "\x1b[>4;0m"},
-      {"\x1b[>1u", "\x1b[<u"},        {"\x1b[?25l", "\x1b[?25h"},
-      {"\x1b[?1000h", "\x1b[?1000l"}, {"\x1b[?1006h", "\x1b[?1006l"},
-      {"\x1b]12;", "\x1b]112\x1b\\"},
-  };
-  for (const auto& [on, off] : modes) {
-    const std::size_t lastOn = out.rfind(on);
-    if (lastOn == std::string::npos) continue;
-    const std::size_t lastOff = out.rfind(off);
-    EXPECT_TRUE(lastOff != std::string::npos && lastOff > lastOn)
-        << "mode " << (on + 1) << " left on";
-  }
-  const termios settings = session.lineSettings();
-  EXPECT_TRUE(settings.c_lflag & ECHO);
-  EXPECT_TRUE(settings.c_lflag & ICANON);
-  EXPECT_TRUE(settings.c_lflag & ISIG);
-  EXPECT_TRUE(settings.c_iflag & ICRNL);
-}
 
 class TerminalSession : public ::testing::Test {
  protected:

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/terminal/bounded_write.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -23,12 +25,14 @@ struct HandlerState {
   volatile sig_atomic_t installed = 0;
   volatile sig_atomic_t armed = 0;  // the terminal is ours and must be restored
   volatile sig_atomic_t terminations = 0;
+  volatile sig_atomic_t terminationSignal = 0;  // the first termination signal, 0 before one
   // Set after a byte is written to the pipe, so that taking signals costs no system call
   // while none came.
   volatile sig_atomic_t pending = 0;
   int input = -1;
   int output = -1;
   int pipeWrite = -1;
+  int outputFlags = -1;  // the output's file status flags found on entry
   termios original{};
   termios raw{};
   std::array<char, 256> enter{};
@@ -43,27 +47,20 @@ HandlerState state;
 // Zero-initialised, so it takes no room in the program file and no memory until used.
 alignas(16) char crashStack[64 * 1024];
 
-void writeAllSafe(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-// Async-signal-safe: write(), tcflush() and tcsetattr() only.
+// Async-signal-safe: bounded writes, fcntl(), tcflush() and tcsetattr() only. A terminal
+// that has stopped reading holds neither for longer than the leave limit.
 void restoreTerminalFromHandler() {
-  if (!state.armed) return;
-  writeAllSafe(state.output, state.leave.data(), state.leaveLength);
-  ::tcflush(state.input, TCIFLUSH);
-  ::tcsetattr(state.input, TCSANOW, &state.original);
+  if (state.armed) {
+    sendLeaveWithin(state.output, state.leave.data(), state.leaveLength, kLeaveLimitMilliseconds);
+    ::tcflush(state.input, TCIFLUSH);
+    ::tcsetattr(state.input, TCSANOW, &state.original);
+  }
+  if (state.outputFlags >= 0) ::fcntl(state.output, F_SETFL, state.outputFlags);
 }
 
 void setUpTerminalFromHandler() {
   ::tcsetattr(state.input, TCSANOW, &state.raw);
-  writeAllSafe(state.output, state.enter.data(), state.enterLength);
+  writeWithin(state.output, state.enter.data(), state.enterLength, kLeaveLimitMilliseconds);
 }
 
 void report(int signal) {
@@ -96,9 +93,22 @@ void onTermination(int signal) {
   const bool again = state.terminations > 0;
   state.terminations = 1;
   if (again) {
+    // Disarmed, the terminal is being given back the ordinary way, which takes a bounded
+    // time and then ends the process by the first signal: dying here would cut it short.
+    if (!state.armed) {
+      errno = saved;
+      return;
+    }
     restoreTerminalFromHandler();
     dieBy(signal);
   }
+  state.terminationSignal = signal;
+  // A write blocked on a terminal that does not read is interrupted by this signal (the
+  // handler does not restart it); one about to begin finds the terminal non-blocking, so no
+  // write can hold the program past this point. The flags come back when the terminal is
+  // given back.
+  if (state.armed && state.outputFlags >= 0)
+    ::fcntl(state.output, F_SETFL, state.outputFlags | O_NONBLOCK);
   report(signal);
   errno = saved;
 }
@@ -162,13 +172,15 @@ SignalGuard::SignalGuard(const Terminal& terminal) {
   std::memcpy(state.leave.data(), terminal.leave.data(), terminal.leave.size());
   state.leaveLength = terminal.leave.size();
   state.terminations = 0;
+  state.terminationSignal = 0;
+  state.outputFlags = ::fcntl(terminal.output, F_GETFL);
   state.pending = 0;
   state.armed = 1;
   state.installed = 1;
 
   try {
     for (int signal : kReported) install(signal, onReported, SA_RESTART, previous_);
-    for (int signal : kTermination) install(signal, onTermination, SA_RESTART, previous_);
+    for (int signal : kTermination) install(signal, onTermination, 0, previous_);
     install(SIGTSTP, onStop, SA_RESTART, previous_);
     stack_t stack{};
     stack.ss_sp = crashStack;
@@ -216,6 +228,11 @@ std::vector<int> SignalGuard::takeSignals() {
 
 bool SignalGuard::terminationRequested() {
   return state.installed && state.terminations;
+}
+
+std::optional<int> SignalGuard::terminationSignal() const {
+  if (state.terminationSignal == 0) return std::nullopt;
+  return static_cast<int>(state.terminationSignal);
 }
 
 void SignalGuard::disarm() {

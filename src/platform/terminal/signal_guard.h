@@ -7,7 +7,11 @@
 // - SIGWINCH, SIGCONT: reported through the pipe only.
 // - SIGTERM, SIGHUP, SIGINT, SIGQUIT: reported through the pipe; the loop ends the run and
 //   main re-raises the signal once the terminal is restored. A second one restores at once and
-//   ends the process by that signal, in case the run does not reach a wait.
+//   ends the process by that signal, in case the run does not reach a wait; while the terminal
+//   is being given back the ordinary way it lets that finish. They interrupt a
+//   write to a terminal that has stopped reading (no restart) and make its output
+//   non-blocking, so that the program is never held in a write past them.
+// Every restore tries its bytes for a bounded time only (bounded_write.h).
 // - SIGTSTP: the terminal is restored and the process stops; on waking the terminal is set up
 //   again at once (so that output under way goes on on the program's screen, not the shell's)
 //   and SIGCONT is reported, so that the loop repaints.
@@ -17,6 +21,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +51,8 @@ class SignalGuard {
   std::vector<int> takeSignals();
   // Whether a termination signal has come (read without a system call).
   static bool terminationRequested();
+  // The first termination signal that came, if one did; it is also reported through the pipe.
+  std::optional<int> terminationSignal() const;
   // The terminal was restored the ordinary way: from now on the handlers leave it alone.
   void disarm();
 

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+
+#include "platform/terminal/bounded_write.h"
 
 namespace platform::terminal {
 namespace {
@@ -63,7 +66,8 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
       mouseAvailable_(mouseCapable(environment.term)),
       tty_(input),
       renderer_(renderOptionsFor(capabilities_)),
-      decoder_(capabilities_.utf8, std::move(chords)) {
+      decoder_(capabilities_.utf8, std::move(chords)),
+      outputFlags_(::fcntl(output, F_GETFL)) {
   decoder_.setEraseCharacter(tty_.original().c_cc[VERASE]);
   consoleModifiers_ = consoleShiftState().has_value();
   signals_.emplace(SignalGuard::Terminal{
@@ -107,23 +111,30 @@ void TerminalBackend::leave() {
   if (signals_) signals_->disarm();
   if (active_) {
     active_ = false;
-    // Errors no longer matter here: the terminal may already be gone.
+    // Errors no longer matter here: the terminal may already be gone, or have stopped reading.
     const std::string bytes = leaveModes(modes_, renderer_.options());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(output_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    sendLeaveWithin(output_, bytes.data(), bytes.size(), kLeaveLimitMilliseconds);
+    // A termination signal may have made the output non-blocking.
+    if (outputFlags_ >= 0) ::fcntl(output_, F_SETFL, outputFlags_);
     tty_.restore();
   }
   signals_.reset();
 }
 
+// A termination signal interrupts a write held by a terminal that does not read, and makes
+// the terminal non-blocking: the run then ends here as it would in a wait.
+void TerminalBackend::endIfTerminationCame() {
+  if (!signals_) return;
+  if (auto signal = signals_->terminationSignal()) {
+    endingSignal_ = *signal;
+    throw Shutdown(128 + *signal, "ended by signal " + std::to_string(*signal));
+  }
+}
+
 void TerminalBackend::send(std::string_view bytes) {
   if (!active_) return;
   while (!bytes.empty()) {
+    endIfTerminationCame();
     const ssize_t n = ::write(output_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -131,6 +142,7 @@ void TerminalBackend::send(std::string_view bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
+      endIfTerminationCame();
       // Someone left the terminal non-blocking: wait a little for room, then give up on it.
       pollfd writable{output_, POLLOUT, 0};
       if (::poll(&writable, 1, 5000) > 0 && (writable.revents & POLLOUT)) continue;

@@ -6,8 +6,10 @@
 //
 // Ending from outside: end of input or a hang-up throws platform::Shutdown (exit code 129) out
 // of the wait. SIGTERM, SIGHUP, SIGINT and SIGQUIT throw Shutdown with 128 + the signal out of
-// the wait, or out of checkShutdown() during work that does not wait; `endingSignal()` then
-// names the signal, so that main can restore the terminal and end the process by that signal.
+// the wait, out of checkShutdown() during work that does not wait, or out of a present whose
+// write a terminal that stopped reading holds; `endingSignal()` then names the signal, so that
+// main can restore the terminal and end the process by that signal. Giving the terminal back
+// takes a bounded time however long the terminal has not read.
 
 #include <optional>
 #include <stdexcept>
@@ -61,6 +63,7 @@ class TerminalBackend : public Backend {
  private:
   void enter();
   void send(std::string_view bytes);
+  void endIfTerminationCame();
   void fitToSize();
   void repaint();
   void draw();  // sends what brings the terminal to lastScreen_
@@ -78,6 +81,7 @@ class TerminalBackend : public Backend {
   TtyMode tty_;
   Renderer renderer_;
   KeyDecoder decoder_;
+  int outputFlags_;  // the output's file status flags found on entry
   std::optional<SignalGuard> signals_;
   bool active_ = false;
   bool mouseReporting_ = false;
