@@ -10,8 +10,10 @@ scheduler's count), its wake-ups (voluntary context switches) and its resident m
     changes; wake-ups per second and CPU over the pause;
   - peak resident memory (VmHWM) once the run is over the pause.
 This is a measurement, not a test: it prints figures, one run per line, then the medians.
+Given several programs (a build before a change and one after, say), it measures them in
+turn, run by run, and prints their medians side by side.
 
-Usage: session_cost.py path/to/nodeapp [runs]
+Usage: session_cost.py path/to/nodeapp [path/to/other/nodeapp ...] [runs]
 """
 
 import fcntl
@@ -155,19 +157,25 @@ def run_once(binary):
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    runs = 5
+    if len(args) >= 2 and args[-1].isdigit():
+        runs = int(args.pop())
+    if not args:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    binary = os.path.realpath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    results = []
+    binaries = [os.path.realpath(a) for a in args]
+    # Several programs are measured in turn, run by run, so that they share the machine's state.
+    results = {b: [] for b in binaries}
     for i in range(runs):
-        r = run_once(binary)
-        results.append(r)
-        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.2f}" for k, v in r.items()))
-    print("medians:")
-    for key in results[0]:
-        print(f"  {key}: {statistics.median(r[key] for r in results):.2f}")
+        for b in binaries:
+            r = run_once(b)
+            results[b].append(r)
+            print(f"{b} run {i + 1}: " + ", ".join(f"{k} {v:.2f}" for k, v in r.items()))
+    print("medians:" + "".join(f" | {b}" for b in binaries))
+    for key in results[binaries[0]][0]:
+        row = "".join(f" | {statistics.median(r[key] for r in results[b]):.2f}" for b in binaries)
+        print(f"  {key}{row}")
     return 0
 
 
