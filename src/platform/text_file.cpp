@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
+
+#include "platform/temporary_file.h"
 
 namespace platform {
 
@@ -92,12 +95,71 @@ bool NamesNoFile(std::string_view dosName) {
          dosName.back() == ':';
 }
 
+// Copies what remains to be read of `from` to `to`; the error number of a failure, or 0.
+int CopyRest(int from, int to) {
+  std::string block(kBufferSize, '\0');
+  for (;;) {
+    const ssize_t got = ::read(from, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (const int error =
+            WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
+      return error;
+  }
+}
+
+// Puts the file `target` names, as it is, under the name `backup` too, replacing what that
+// name held; `target` itself stays as it is. A hard link where the file system has them,
+// otherwise a copy, flushed to disk. Made under a temporary name and renamed, so that `backup`
+// too always names one whole file. The error number of a failure, or 0; a target that is gone
+// meanwhile leaves nothing to keep.
+int KeepReplacedFile(const fs::path& target, const fs::path& backup) {
+  const int old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (old < 0) return errno == ENOENT ? 0 : errno;
+  // While the lock stands, a link to the file is not taken for a stale temporary file.
+  ::flock(old, LOCK_SH | LOCK_NB);
+  std::random_device random;
+  fs::path temporary;
+  int error = 0;
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryName(backup, static_cast<unsigned>(random()));
+    if (::link(target.c_str(), temporary.c_str()) == 0) break;
+    if (errno == EEXIST && attempt < 100) continue;
+    if (errno == ENOENT) {
+      ::close(old);
+      return 0;
+    }
+    TemporaryFile copy = CreateTemporaryFile(backup);
+    temporary = copy.path;
+    error = copy.error;
+    struct stat status {};
+    if (error == 0 && ::fstat(old, &status) != 0) error = errno;
+    if (error == 0) error = CopyRest(old, copy.fd);
+    if (error == 0 && ::fchmod(copy.fd, status.st_mode & 07777) != 0) error = errno;
+    if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), backup.c_str()) != 0) error = errno;
+    if (copy.fd >= 0) ::close(copy.fd);
+    if (error != 0 && copy.fd >= 0) ::unlink(temporary.c_str());
+    ::close(old);
+    return error;
+  }
+  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
+    error = errno;
+    ::unlink(temporary.c_str());
+  }
+  ::close(old);
+  return error;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 struct TextFileWriter::Impl {
   fs::path target;
+  fs::path backup;  // empty: the replaced file is not kept
+  bool replacing = false;
   fs::path temporary;
   int fd = -1;
   std::string buffer;
@@ -124,10 +186,10 @@ struct TextFileWriter::Impl {
   }
 };
 
-TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName) : impl_(new Impl) {
+TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName)
+    : impl_(new Impl) {
   if (NamesNoFile(dosName)) throw FileError("Bad file name");
   impl_->target = dos.hostPath(dosName);
-  const fs::path directory = impl_->target.parent_path();
 
   // Only a regular file may be replaced; one that may not be written stays as it is, as
   // opening it for output would have failed.
@@ -135,22 +197,22 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName) : impl_(new I
   const bool exists = ::stat(impl_->target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) throw FileError("Path/File access error");
   if (exists && ::access(impl_->target.c_str(), W_OK) != 0) throw ErrorFor(errno);
+  impl_->replacing = exists;
+  if (!backupName.empty()) {
+    if (NamesNoFile(backupName)) throw FileError("Bad file name");
+    impl_->backup = dos.hostPath(backupName);
+    if (impl_->backup == impl_->target) impl_->backup.clear();
+  }
+
+  // What an earlier save of this name left behind when it was cut short goes first.
+  RemoveStaleTemporaryFiles(impl_->target);
+  if (!impl_->backup.empty()) RemoveStaleTemporaryFiles(impl_->backup);
 
   // A hidden name, so that the directory search never offers a file half written.
-  std::random_device random;
-  const std::string stem = "." + impl_->target.filename().string() + ".";
-  for (int attempt = 0; impl_->fd < 0; ++attempt) {
-    const fs::path candidate = directory / (stem + std::to_string(random() % 1000000) + ".tmp");
-    // O_EXCL: never an existing file, nor the target of a link placed there.
-    const int fd =
-        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      impl_->fd = fd;
-      impl_->temporary = candidate;
-    } else if (errno != EEXIST || attempt == 100) {
-      throw ErrorFor(errno);
-    }
-  }
+  TemporaryFile temporary = CreateTemporaryFile(impl_->target);
+  if (temporary.fd < 0) throw ErrorFor(temporary.error);
+  impl_->fd = temporary.fd;
+  impl_->temporary = temporary.path;
   // The replacement keeps the permissions of the file it replaces.
   if (exists && ::fchmod(impl_->fd, existing.st_mode & 07777) != 0) impl_->fail(errno);
 }
@@ -173,47 +235,42 @@ void TextFileWriter::close() {
   if (file.fd < 0) return;
   file.flush();
   if (::fsync(file.fd) != 0) file.fail(errno);
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0) file.fail(errno);
+  // The file replaced is kept before the new one takes its name: at every moment the name
+  // holds the old file or the new one, whole.
+  if (file.replacing && !file.backup.empty())
+    if (const int error = KeepReplacedFile(file.target, file.backup); error != 0) file.fail(error);
   if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) file.fail(errno);
   file.temporary.clear();
+  // Closed only now, so that the lock keeps the temporary file from being taken for a stale
+  // one up to the rename. Its bytes are on disk already: fsync has told of any failure.
+  ::close(file.fd);
+  file.fd = -1;
   if (const int error = SyncDirectory(file.target.parent_path()); error != 0) throw ErrorFor(error);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 struct TextFileReader::Impl {
-  int fd = -1;
-  std::string buffer;
-  std::size_t position = 0;
-  bool endOfFile = false;
-
+  explicit Impl(std::size_t byteLimit)
+      : lines([this](std::span<char> into) { return read(into); }, byteLimit) {}
   ~Impl() {
     if (fd >= 0) ::close(fd);
   }
 
-  // Makes at least one unread byte available; false at the end of the file.
-  bool fill() {
-    if (position < buffer.size()) return true;
-    if (endOfFile) return false;
-    buffer.resize(kBufferSize);
-    position = 0;
+  std::size_t read(std::span<char> into) {
     for (;;) {
-      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        buffer.clear();
-        throw ErrorFor(errno);
-      }
-      buffer.resize(static_cast<std::size_t>(got));
-      endOfFile = got == 0;
-      return got > 0;
+      const ssize_t got = ::read(fd, into.data(), into.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw ErrorFor(errno);
     }
   }
+
+  int fd = -1;
+  LineReader lines;
 };
 
-TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath) : impl_(new Impl) {
+TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t byteLimit)
+    : impl_(new Impl(byteLimit)) {
   if (NamesNoFile(dosPath)) throw FileError("Bad file name");
   const fs::path path = dos.hostPath(dosPath);
   // Devices, FIFOs and directories are refused before they are opened: opening one may block
@@ -234,25 +291,12 @@ TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath) : impl_(new I
 TextFileReader::~TextFileReader() = default;
 
 std::string TextFileReader::readLine() {
-  Impl& file = *impl_;
-  if (file.fd < 0) throw FileError("Bad file number");
-  if (!file.fill()) throw FileError("Input past end of file");
-  std::string line;
-  bool carriageReturn = false;  // a CR read but not kept yet: it may end the line
-  while (file.fill()) {
-    const char c = file.buffer[file.position++];
-    if (c == '\n') return line;
-    if (carriageReturn && line.size() < kMaxLine) line += '\r';
-    carriageReturn = c == '\r';
-    if (!carriageReturn && line.size() < kMaxLine) line += c;
-  }
-  if (carriageReturn && line.size() < kMaxLine) line += '\r';
-  return line;
+  if (impl_->fd < 0) throw FileError("Bad file number");
+  return impl_->lines.readLine();
 }
 
 bool TextFileReader::atEnd() {
-  if (impl_->fd < 0) return true;
-  return !impl_->fill();
+  return impl_->fd < 0 || impl_->lines.atEnd();
 }
 
 void TextFileReader::close() {

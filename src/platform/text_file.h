@@ -10,15 +10,19 @@
 
 #include "platform/dos.h"
 #include "platform/file_error.h"
+#include "platform/line_reader.h"
 
 namespace platform {
 
 // A file being written. It goes to a temporary file in the same directory, and only close()
 // puts it in place, flushed to disk, replacing any file of that name whole: a failure at any
-// point leaves an existing file as it was. Destroyed without close(), it leaves no trace.
+// point leaves an existing file as it was. Destroyed without close(), it leaves no trace;
+// what an earlier writer of the same name left when it was cut short, the next one removes.
 class TextFileWriter {
  public:
-  TextFileWriter(Dos& dos, std::string_view dosName);  // create or truncate
+  // Creates or truncates the file `dosName`. With a `backupName`, a file it replaces is kept
+  // under that name (replacing what that name held) as part of close().
+  TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName = {});
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -35,25 +39,25 @@ class TextFileWriter {
   std::unique_ptr<Impl> impl_;
 };
 
-// A file being read, line by line.
+// A file being read, line by line (the lines as LineReader cuts them).
 class TextFileReader {
  public:
   // Opens only regular files ("File not found", "Path not found", "Path/File access error").
-  TextFileReader(Dos& dos, std::string_view dosPath);
+  // Past `byteLimit` bytes taken into lines the file reads as ended, so that a file far larger
+  // than any the caller accepts is refused at once instead of being read to its end.
+  TextFileReader(Dos& dos, std::string_view dosPath, std::size_t byteLimit = LineReader::kNoLimit);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // The next line without its line end (CR LF, or LF alone; a CR anywhere else is a byte of
-  // the line, like every other byte value). A last line without a line end counts. Reads a
-  // bounded amount: a line longer than kMaxLine characters is cut there and the rest of it
-  // skipped. At the end of the file it throws FileError("Input past end of file"); after
-  // close(), FileError("Bad file number").
+  // The next line without its line end, cut to kMaxLine characters. At the end of the file
+  // (or of the byte limit) it throws FileError("Input past end of file"); after close(),
+  // FileError("Bad file number").
   std::string readLine();
   bool atEnd();
   void close();
 
-  static constexpr std::size_t kMaxLine = 255;
+  static constexpr std::size_t kMaxLine = LineReader::kMaxLine;
 
  private:
   struct Impl;

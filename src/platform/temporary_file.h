@@ -1,0 +1,33 @@
+#pragma once
+// The hidden temporary files a file is written to before it is renamed into place:
+// ".NAME.APP.NNNNNN.tmp" beside the file NAME.APP. The process writing one holds a lock on
+// it, so that one left behind by a save that never finished (a killed process, a crash, a
+// power cut) is told apart from one being written at that moment by another run.
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+// The temporary name with `number` (0 to 999999) beside `target`.
+std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned number);
+
+// Whether `entry` is a temporary name of the file named `targetName`, whose letters match
+// without regard to case (as the file's own name does).
+bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName);
+
+// A new temporary file beside `target`, open for writing and locked for as long as it stays
+// open; `fd` is -1 and `error` the error number when none could be made.
+struct TemporaryFile {
+  std::filesystem::path path;
+  int fd = -1;
+  int error = 0;
+};
+TemporaryFile CreateTemporaryFile(const std::filesystem::path& target);
+
+// Removes the temporary files of `target` that no process holds a lock on, and nothing else:
+// only regular files of exactly that name pattern. A directory that cannot be listed is left
+// as it is.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
+
+}  // namespace platform
