@@ -1,12 +1,13 @@
-// The application file: its name, the save question that writes it and the load command that
-// reads one back. A failed file operation is shown in the error box and costs the operator
-// nothing: a failed save keeps the form, a failed load changes no value, an existing file is
-// replaced whole or not at all.
+// The save question that writes the application file and the load command that reads one
+// back. A failed file operation is shown in the error box and costs the operator nothing: a
+// failed save goes back to the form with every value kept, a failed load changes no value, an
+// existing file is replaced whole or not at all and kept as NAME.BAK.
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "form/application_file_name.h"
+#include "form/application_lines.h"
 #include "form/form.h"
 #include "form/yes_no_question.h"
 #include "platform/file_error.h"
@@ -16,28 +17,6 @@
 namespace form {
 namespace {
 
-constexpr std::string_view kSecondAddressPrefix = "         ";  // as wide as "ADDRESS: "
-constexpr std::size_t kSecondAddressField = 5;  // 0-based: field 6, under the address
-constexpr std::string_view kBadFileName = "Bad file name";
-
-// The prefix of the file line that carries field `index` (0-based): fields 1 to 5 carry
-// labels 1 to 5, field 6 nine blanks, fields 7 to 21 labels 6 to 20.
-std::string_view LinePrefix(const FileLabelTable& labels, std::size_t index) {
-  if (index < kSecondAddressField) return labels[index];
-  if (index == kSecondAddressField) return kSecondAddressPrefix;
-  return labels[index - 1];
-}
-
-// A name the file may be created under: a legal 8.3 name with a base name, one dot, no
-// wildcard and no path, so that it can only name a file in the current directory.
-bool IsSafeFileName(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  if (name.find('.', dot + 1) != std::string_view::npos) return false;
-  if (name.find_first_of("*?") != std::string_view::npos) return false;
-  return lib::FilePicker::IsLegalFileName(name);
-}
-
 // Shows a failed file operation's message in the error box, as the pick list shows its own.
 void ShowFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
                    std::string_view message) {
@@ -45,23 +24,19 @@ void ShowFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
   toolkit.errors.MessageBox(9, message, 0, mousePresent);
 }
 
+ApplicationValues ValuesOf(const FieldTable& table) {
+  ApplicationValues values;
+  for (std::size_t i = 0; i < values.size() && i < table.size(); ++i) values[i] = table[i].value;
+  return values;
+}
+
 }  // namespace
 
 std::string Form::MakeFileName() const {
-  // The name up to its first blank, at most four characters.
-  const std::string& name = fieldTable_[0].value;
-  std::string prefix;
-  for (std::size_t i = 0; i < 4 && i < name.size() && name[i] != ' '; ++i) prefix += name[i];
-
-  // The last four characters of the voice phone; an untouched phone field gives "9999".
-  const std::string& phone = fieldTable_[3].value;
-  std::string tail = phone.size() <= 4 ? phone : phone.substr(phone.size() - 4);
-  if (tail == "   -") tail = "9999";
-
-  return prefix + tail + ".APP";
+  return form::MakeFileName(fieldTable_[0].value, fieldTable_[3].value);
 }
 
-void Form::SaveApplication() {
+bool Form::SaveApplication() {
   const std::string fileName = MakeFileName();
 
   toolkit_.windows.OpenWindow(10, 20, 6, 25, 2, 4, 1, 40);
@@ -71,28 +46,27 @@ void Form::SaveApplication() {
 
   if (AskYesNo(console_, 12, 25, "SAVE")) {
     try {
-      if (!IsSafeFileName(fileName)) throw platform::FileError(std::string(kBadFileName));
-      platform::TextFileWriter file(dos_, fileName);
-      for (std::size_t i = 0; i < fieldTable_.size(); ++i) {
-        if (i == kSecondAddressField + 1) file.writeLine("");  // line 7 stays empty
-        std::string line(LinePrefix(fileLabels_, i));
-        line += fieldTable_[i].value;
+      if (!IsSafeFileName(fileName)) throw platform::FileError("Bad file name");
+      platform::TextFileWriter file(dos_, fileName, BackupFileName(fileName));
+      for (const std::string& line : ToLines(fileLabels_, ValuesOf(fieldTable_)))
         file.writeLine(line);
-      }
       file.close();
-
-      console_.setColour(15, 0);
-      console_.locate(14, 25);
-      console_.printLine("File Saved...");
-      ResetForm();
     } catch (const platform::FileError& error) {
-      // The form keeps its values; the quit question follows as usual.
+      // Nothing was written: back to the form with every value as it was.
       ShowFileError(toolkit_, mouse_, error.what());
+      toolkit_.windows.CloseWindow(-1);
+      toolkit_.keyboard.FlushKeys();
+      return false;
     }
+    console_.setColour(15, 0);
+    console_.locate(14, 25);
+    console_.printLine("File Saved...");
+    ResetForm();
   }
 
   toolkit_.keyboard.Pause(0.7f);
   toolkit_.keyboard.FlushKeys();
+  return true;
 }
 
 void Form::LoadApplication() {
@@ -102,21 +76,13 @@ void Form::LoadApplication() {
   path.erase(path.find_last_not_of(' ') + 1);
 
   try {
-    platform::TextFileReader file(dos_, path);
+    platform::TextFileReader file(dos_, path, kApplicationReadLimit);
     // Every line is read before any value changes, so a damaged file changes nothing.
-    std::array<std::string, kFieldCount> values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i == kSecondAddressField + 1) file.readLine();  // line 7 is ignored
-      const std::string line = file.readLine();
-      // Prefixes are dropped by their length only; a line shorter than its prefix cannot
-      // carry a value.
-      const std::size_t prefixLength = LinePrefix(fileLabels_, i).size();
-      if (line.size() < prefixLength) throw platform::FileError("Illegal function call");
-      values[i] = line.substr(prefixLength);
-    }
+    LinesRead read = ReadApplication(fileLabels_, file);
     file.close();
-    for (std::size_t i = 0; i < values.size() && i < fieldTable_.size(); ++i)
-      fieldTable_[i].value = std::move(values[i]);
+    if (!read.values) throw platform::FileError(read.error);
+    for (std::size_t i = 0; i < read.values->size() && i < fieldTable_.size(); ++i)
+      fieldTable_[i].value = std::move((*read.values)[i]);
   } catch (const platform::FileError& error) {
     ShowFileError(toolkit_, mouse_, error.what());
   }

@@ -32,7 +32,10 @@ class Form {
 
   // --- Application file (application_file.cpp) ---
   std::string MakeFileName() const;
-  void SaveApplication();
+  // Asks whether to save and saves on "Y"; its box stays open for the quit question, and the
+  // result is true. After a failed save the box is closed again and the result is false: the
+  // form goes on with every value kept.
+  bool SaveApplication();
   void LoadApplication();
 
   // --- Opening and closing sequence (info_boxes.cpp) ---

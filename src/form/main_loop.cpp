@@ -15,8 +15,8 @@ int Form::RunForm() {
     } else if (loadRequested) {
       LoadApplication();
     } else {
-      SaveApplication();  // leaves its box open under the quit box
-      ConfirmQuit();
+      // A successful or declined save leaves its box open under the quit box.
+      if (SaveApplication()) ConfirmQuit();
     }
   }
 }

@@ -1,19 +1,25 @@
-// The application file: its name, the bytes the save question writes, loading through the
-// pick list, and every failure shown in the error box with nothing lost.
+// The application file in whole runs: the bytes the save question writes, the replaced file
+// kept, loading through the pick list, and every failure shown in the error box with nothing
+// lost. The layout and the name on their own: application_lines_test, application_file_name_test.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "form/application_file_name.h"
+#include "platform/dos.h"
 #include "platform/pc_keys.h"
+#include "platform/text_file.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
 
@@ -145,45 +151,6 @@ std::string errorMessage(const platform::ScreenPage& screen, std::size_t length)
   return textAt(screen, 11, 20, length);
 }
 
-// --- The file name -----------------------------------------------------------------------
-
-struct NameCase {
-  const char* what;
-  std::string name;   // field 1
-  std::string phone;  // field 4, as the editor returns it
-  std::string expected;
-};
-void PrintTo(const NameCase& c, std::ostream* os) {
-  *os << c.what;
-}
-
-class FileName : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(FileName, IsTheFirstWordCutToFourThenThePhoneTailAndAPP) {
-  HeadlessRun run;
-  form::Form& form = run.program.form;
-  form.fields().assign(form::kFieldCount, form::Field{});
-  form.ResetForm();
-  form.fields()[0].value = GetParam().name;
-  form.fields()[3].value = GetParam().phone;
-  EXPECT_EQ(form.MakeFileName(), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileName,
-    ::testing::Values(NameCase{"FirstWordOfFourOrMore", "Johnathan Smith", "1-555-010-0123",
-                               "John0123.APP"},
-                      NameCase{"FirstWordOfTwo", "Jo Smith", "1-555-010-0123", "Jo0123.APP"},
-                      NameCase{"ShortNameWithoutBlank", "Al", "1-555-010-0123", "Al0123.APP"},
-                      NameCase{"EmptyName", "", "1-555-010-0123", "0123.APP"},
-                      NameCase{"NameStartingWithABlank", " John", "1-555-010-0123", "0123.APP"},
-                      NameCase{"UntouchedPhone", "John", " -   -   -", "John9999.APP"},
-                      NameCase{"ErasedPhone", "John", "", "John.APP"},
-                      NameCase{"PhoneShorterThanFour", "John", "1", "John1.APP"},
-                      NameCase{"PartlyTypedPhone", "John", "1-555-01", "John5-01.APP"},
-                      NameCase{"CaseKept", "jOhNny", "1-555-010-0123", "jOhN0123.APP"}),
-    [](const auto& info) { return std::string(info.param.what); });
-
 // --- Saving ------------------------------------------------------------------------------
 
 TEST(SaveApplication, YesWritesTheFileByteForByteShowsFileSavedAndResetsTheForm) {
@@ -306,21 +273,82 @@ TEST(SaveApplication, TheQuestionTakesOnlyYOrNInEitherCase) {
   EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
 }
 
-TEST(SaveApplication, AnExistingFileOfTheNameIsReplacedWhole) {
-  HeadlessRun run;
-  run.directory.write("John0123.APP", std::string(5000, 'o'));
-  passOpening(run);
-  run.backend.type(fillFields(kTyped) + kCtrlF10);
-  run.backend.type("y");
-  run.backend.type("y");
-  run.backend.type("c");
-  run.backend.type("c");
-  ASSERT_EQ(run.run(), 0);
-  EXPECT_EQ(filesIn(run.directory.path()), std::set<std::string>{"John0123.APP"});
-  EXPECT_EQ(run.directory.read("John0123.APP"), kExpectedFile);
+// An applicant of `name` and `age` with an untouched phone (so saved as NAME9999.APP), and
+// Ctrl F10.
+std::vector<KeyPress> saveApplicant(const std::string& name, const std::string& age) {
+  return fillFields({name, age}) + kCtrlF10;
 }
 
-// A derived name that is not a plain 8.3 name in the current directory.
+TEST(SaveApplication, SavingOverAnApplicationKeepsTheReplacedOneAsBAK) {
+  HeadlessRun run;
+  passOpening(run);
+  // Two applicants of the same first word: the second save takes the first one's name.
+  for (const char* age : {"31", "42", "53"}) {
+    run.backend.type(saveApplicant("Jane Doe", age));
+    run.backend.type("y");
+    run.backend.type("n");
+  }
+  run.backend.type(kCtrlF5);  // the one application file loads without a list
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  const auto fileOf = [](const char* age) {
+    std::string bytes = crlfLines({"NAME: Jane Doe",
+                                   std::string("AGE: ") + age,
+                                   "BIRTH DATA: MM/DD/YY",
+                                   "VOICE PHONE:  -   -   -",
+                                   "ADDRESS: ",
+                                   "         ",
+                                   "",
+                                   "BBS NAME: ",
+                                   "BBS PHONE:  -   -   -",
+                                   "BBS SOFTWARE: ",
+                                   "BBS MAP NAME: ",
+                                   "MAILER: ",
+                                   "CRASH MAIL SUPPORT: ",
+                                   "MODEM BRAND: ",
+                                   "MAX BAUD: ",
+                                   "MNP SUPPORT: ",
+                                   "HOURS: ",
+                                   "SYSTEM RUNNING: YY/MM",
+                                   "USERS: ",
+                                   "APPLY FOR HUB: ",
+                                   "HUB TOVARO ADDRESS: ",
+                                   "OTHER ADDRESS: "});
+    return bytes;
+  };
+  EXPECT_EQ(filesIn(run.directory.path()), (std::set<std::string>{"Jane9999.APP", "Jane9999.BAK"}));
+  EXPECT_EQ(run.directory.read("Jane9999.APP"), fileOf("53"));
+  EXPECT_EQ(run.directory.read("Jane9999.BAK"), fileOf("42")) << "the one replaced last";
+  // The pick list offers the application alone, not its backup.
+  EXPECT_EQ(run.program.form.fields()[1].value, "53");
+}
+
+// How many times the program waited with the quit question on the screen.
+int quitQuestionsAsked(const HeadlessRun& run) {
+  int asked = 0;
+  for (const auto& screen : run.backend.idleScreens())
+    if (textAt(screen, 14, 25, 17) == "QUIT Application:") ++asked;
+  return asked;
+}
+
+// The editor's screen once `typed` was typed and the save and the quit questions were both
+// answered "N": the form as the editor shows it again, every value kept.
+platform::VideoMemory formAfterDeclinedSave(const std::vector<KeyPress>& typed) {
+  HeadlessRun run;
+  passOpening(run);
+  run.backend.type(typed);
+  run.backend.type(kCtrlF10);
+  run.backend.type("n");
+  run.backend.type("n");
+  quitWithoutSaving(run);
+  run.run();
+  // Waits: the opening boxes, the editor at its start and once typed, the two questions.
+  return run.backend.idleScreens().at(6);
+}
+
+// A derived name that is not a plain 8.3 name in the current directory (the whole list of
+// such names: application_file_name_test).
 struct RefusedCase {
   const char* what;
   std::string name;                 // typed into field 1
@@ -338,22 +366,26 @@ RefusedCase withPhone(const char* what, std::string name, std::string_view lastF
 
 class RefusedName : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedName, ShowsBadFileNameWritesNothingAndKeepsTheForm) {
+TEST_P(RefusedName, ShowsBadFileNameAndGoesBackToTheFormWritingNothing) {
   const RefusedCase& c = GetParam();
   HeadlessRun run;
   const fs::path outside = run.directory.path().parent_path();
   const std::set<std::string> outsideBefore = applicationFilesIn(outside);
   passOpening(run);
-  run.backend.type(fillFields({c.name, "", ""}) + c.phoneKeys + kCtrlF10);
+  run.backend.type(fillFields({c.name, "", ""}) + c.phoneKeys);
+  run.backend.type(kCtrlF10);
   run.backend.type("y");
   run.backend.type({keys::kEnter});  // the error box
-  run.backend.type("n");
-  quitWithoutSaving(run);
+  quitWithoutSaving(run);            // from the editor: no quit question came before
   ASSERT_EQ(run.run(), 0);
 
+  // Waits: the opening boxes, the editor at its start and once typed, the save question, the
+  // error box, the editor again.
   const auto& waits = run.backend.idleScreens();
-  ASSERT_GE(waits.size(), 6u);
-  EXPECT_EQ(errorMessage(waits[4], 13), "Bad file name");
+  ASSERT_GE(waits.size(), 7u);
+  EXPECT_EQ(errorMessage(waits[5], 13), "Bad file name");
+  EXPECT_SCREEN_EQ(waits[6], formAfterDeclinedSave(fillFields({c.name, "", ""}) + c.phoneKeys));
+  EXPECT_EQ(quitQuestionsAsked(run), 1) << "only the one of the way out";
   EXPECT_FALSE(fileSavedShown(run));
   EXPECT_TRUE(filesIn(run.directory.path()).empty());
   EXPECT_EQ(applicationFilesIn(outside), outsideBefore);
@@ -363,14 +395,8 @@ TEST_P(RefusedName, ShowsBadFileNameWritesNothingAndKeepsTheForm) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedName,
                          ::testing::Values(withPhone("DotInTheName", "J.R. Smith", "0123"),
-                                           withPhone("SlashInTheName", "a/b", "0123"),
-                                           withPhone("BackslashInTheName", "a\\b", "0123"),
                                            withPhone("ParentDirectory", "../x", "0123"),
                                            withPhone("SlashFromThePhone", "John", "01/3"),
-                                           withPhone("DotFromThePhone", "John", "0.23"),
-                                           withPhone("BlankFromThePhone", "John", "  23"),
-                                           withPhone("StarInTheName", "J*hn", "0123"),
-                                           withPhone("QuestionMarkInTheName", "Jo?n", "0123"),
                                            RefusedCase{
                                                "EmptyBaseName", "", {keys::kCtrlBackspace}, ""}),
                          [](const auto& info) { return std::string(info.param.what); });
@@ -457,17 +483,6 @@ TEST(LoadApplication, ChoosingNothingChangesNothing) {
   EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
 }
 
-// Files that load although they are not as the program writes them.
-struct ReadableCase {
-  const char* what;
-  std::string bytes;
-  std::string name;   // the value of field 1 after the load (as the editor returns it)
-  std::string other;  // the value of field 21
-};
-void PrintTo(const ReadableCase& c, std::ostream* os) {
-  *os << c.what;
-}
-
 // A file as the program writes it, with these values for fields 1 and 21 and "v" plus the
 // field's number for the others.
 std::vector<std::string> fileLines(std::string name, std::string other) {
@@ -501,37 +516,6 @@ std::vector<std::string> fileLines(std::string name, std::string other) {
   }
   return lines;
 }
-
-std::string withoutLastLineEnd(const std::vector<std::string>& lines) {
-  std::string bytes = crlfLines(lines);
-  bytes.resize(bytes.size() - 2);
-  return bytes;
-}
-
-class ReadableFile : public ::testing::TestWithParam<ReadableCase> {};
-
-TEST_P(ReadableFile, Loads) {
-  HeadlessRun run;
-  run.directory.write("X.APP", GetParam().bytes);
-  passOpening(run);
-  run.backend.type(kCtrlF5);
-  quitWithoutSaving(run);
-  ASSERT_EQ(run.run(), 0);
-  EXPECT_EQ(run.program.form.fields()[0].value, GetParam().name);
-  EXPECT_EQ(run.program.form.fields()[20].value, GetParam().other);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadableFile,
-    ::testing::Values(
-        ReadableCase{"LineFeedsOnly", crlfLines(fileLines("Ann", "end"), "\n"), "Ann", "end"},
-        ReadableCase{"NoLineEndAfterTheLast", withoutLastLineEnd(fileLines("Ann", "end")), "Ann",
-                     "end"},
-        ReadableCase{"HugeLine", crlfLines(fileLines(std::string(8'000'000, 'x'), "end")),
-                     std::string(30, 'x'), "end"},
-        ReadableCase{"HugeTail", crlfLines(fileLines("Ann", "end")) + std::string(20'000'000, 'z'),
-                     "Ann", "end"}),
-    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(LoadApplication, BytesOutsidePrintableAreKeptShownAsGlyphsAndWrittenBack) {
   HeadlessRun run;
@@ -594,15 +578,6 @@ void PrintTo(const DamagedCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-std::string binaryWithoutLineEnds() {
-  std::string out;
-  for (int i = 0; i < 100'000; ++i) {
-    const char c = static_cast<char>(i * 7 % 256);
-    out += (c == '\n' || c == '\r') ? 'x' : c;
-  }
-  return out;
-}
-
 std::string withLine(std::vector<std::string> lines, std::size_t index, std::string line) {
   lines[index] = std::move(line);
   return crlfLines(lines);
@@ -634,11 +609,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "Input past end of file"},
         DamagedCase{"LineShorterThanItsPrefix", withLine(fileLines("Ann", "end"), 9, "BBS SOFT"),
                     "Illegal function call"},
-        DamagedCase{"LastLineShorterThanItsPrefix", withLine(fileLines("Ann", "end"), 21, "OTHER"),
-                    "Illegal function call"},
-        DamagedCase{"BinaryWithoutLineEnds", binaryWithoutLineEnds(), "Input past end of file"},
-        DamagedCase{"Empty", "", "Input past end of file"}),
+        DamagedCase{"HugeLine", crlfLines(fileLines(std::string(8'000'000, 'x'), "end")),
+                    "Input past end of file"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST(LoadApplication, AFileOfTwoGibibytesWithoutALineEndIsRefusedAfterALittleOfIt) {
+  HeadlessRun run;
+  fs::resize_file(run.directory.write("HUGE.APP", ""), std::uintmax_t{2} << 30);  // sparse
+  passOpening(run);
+  run.backend.type(fillFields(kTyped) + kCtrlF5);
+  run.backend.type({keys::kEnter});  // the error box
+  quitWithoutSaving(run);
+  const std::uint64_t before = bytesRead();
+  ASSERT_EQ(run.run(), 0);
+  EXPECT_LT(bytesRead() - before, std::uint64_t{1} << 20);
+
+  const auto& waits = run.backend.idleScreens();
+  ASSERT_GE(waits.size(), 5u);
+  EXPECT_EQ(errorMessage(waits[3], 22), "Input past end of file");
+  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+}
 
 // --- Saving on a file system that refuses ------------------------------------------------
 
@@ -648,30 +648,33 @@ INSTANTIATE_TEST_SUITE_P(
   _exit(failures.empty() ? 0 : 1);
 }
 
-// A save that fails: the message, no File Saved..., the form kept, and an existing file of
-// the name as it was.
+// A save that fails: the message, no File Saved..., back in the editor with the form as it
+// was and no quit question, and an existing file of the name as it was.
 std::vector<std::string> failedSave(HeadlessRun& run, const std::string& message,
-                                    const std::string& existing) {
+                                    const std::string& existing,
+                                    std::set<std::string> otherFiles = {}) {
   passOpening(run);
-  run.backend.type(fillFields(kTyped) + kCtrlF10);
+  run.backend.type(fillFields(kTyped));
+  run.backend.type(kCtrlF10);
   run.backend.type("y");
-  run.backend.type({keys::kEnter});
-  run.backend.type("n");
+  run.backend.type({keys::kEnter});  // the error box
   quitWithoutSaving(run);
   std::vector<std::string> failures;
   if (run.run() != 0) failures.push_back("the run did not end with 0");
   const auto& waits = run.backend.idleScreens();
-  if (waits.size() < 6) {
+  if (waits.size() < 7) {
     failures.push_back("too few waits");
     return failures;
   }
-  const std::string shown = errorMessage(waits[4], message.size());
+  const std::string shown = errorMessage(waits[5], message.size());
   if (shown != message) failures.push_back("message shown: " + shown);
+  if (!testing_support::SameCells(waits[6], formAfterDeclinedSave(fillFields(kTyped))))
+    failures.push_back("not back in the form as it was");
+  if (quitQuestionsAsked(run) != 1) failures.push_back("a quit question after the failure");
   if (fileSavedShown(run)) failures.push_back("File Saved... shown");
   if (valuesOf(run.program.form.fields()) != kValues) failures.push_back("values lost");
-  const std::set<std::string> expectedFiles =
-      existing.empty() ? std::set<std::string>{} : std::set<std::string>{"John0123.APP"};
-  if (filesIn(run.directory.path()) != expectedFiles) failures.push_back("files left behind");
+  if (!existing.empty()) otherFiles.insert("John0123.APP");
+  if (filesIn(run.directory.path()) != otherFiles) failures.push_back("files left behind");
   if (!existing.empty() && run.directory.read("John0123.APP") != existing)
     failures.push_back("the existing file changed");
   return failures;
@@ -712,6 +715,19 @@ void saveInAReadOnlyDirectory() {
   exitWith(failures);
 }
 
+void saveBesideADirectoryOfTheBackupsName() {
+  std::vector<std::string> failures;
+  {
+    HeadlessRun run;
+    const std::string existing = "an older application\r\n";
+    run.directory.write("John0123.APP", existing);
+    fs::create_directory(run.directory.path() / "John0123.BAK");
+    failures = failedSave(run, "Path/File access error", existing, {"John0123.BAK"});
+    fs::remove(run.directory.path() / "John0123.BAK");
+  }
+  exitWith(failures);
+}
+
 TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(saveOnAFullDisk(), ::testing::ExitedWithCode(0), "");
@@ -720,6 +736,70 @@ TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
 TEST(SaveApplicationDeathTest, ReadOnlyDirectoryKeepsTheForm) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(saveInAReadOnlyDirectory(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SaveApplicationDeathTest, ABackupThatCannotBeMadeKeepsTheFormAndTheExistingFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(saveBesideADirectoryOfTheBackupsName(), ::testing::ExitedWithCode(0), "");
+}
+
+// --- Saves cut short ---------------------------------------------------------------------
+
+// A save of `name` in a forked child, stopped between making its temporary file and putting
+// it in place. kill() ends it there.
+struct CutShortSave {
+  pid_t child = -1;
+
+  CutShortSave(const fs::path& directory, const std::string& name) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    child = ::fork();
+    if (child == 0) {
+      platform::Dos dos(directory);
+      platform::TextFileWriter file(dos, name, form::BackupFileName(name));
+      file.writeLine("NAME: half written");
+      [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte;
+    [[maybe_unused]] const ssize_t n = ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+  }
+  void kill() {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+};
+
+TEST(SaveApplication, TheNextSaveOfANameRemovesWhatSavesCutShortLeftOfIt) {
+  HeadlessRun run;
+  const fs::path directory = run.directory.path();
+  const std::string first = crlfLines(fileLines("Jane Doe", "first"));
+  run.directory.write("Jane9999.APP", first);
+  // Three saves under way at once (none takes another's file for stale), and one of another
+  // name; then all are killed.
+  std::vector<CutShortSave> saves;
+  for (int i = 0; i < 3; ++i) saves.emplace_back(directory, "Jane9999.APP");
+  saves.emplace_back(directory, "Mary9999.APP");
+  std::set<std::string> temporaries = filesIn(directory);
+  temporaries.erase("Jane9999.APP");
+  ASSERT_EQ(temporaries.size(), 4u);
+  for (CutShortSave& save : saves) save.kill();
+  EXPECT_EQ(run.directory.read("Jane9999.APP"), first);
+
+  passOpening(run);
+  run.backend.type(saveApplicant("Jane Doe", "42"));
+  run.backend.type("y");
+  run.backend.type("n");
+  quitWithoutSaving(run);
+  ASSERT_EQ(run.run(), 0);
+
+  std::set<std::string> left = filesIn(directory);
+  std::erase_if(left, [](const std::string& name) { return name.starts_with(".Mary9999.APP."); });
+  EXPECT_EQ(left, (std::set<std::string>{"Jane9999.APP", "Jane9999.BAK"}));
+  EXPECT_EQ(run.directory.read("Jane9999.BAK"), first);
+  EXPECT_EQ(filesIn(directory).size(), 3u) << "the other name's temporary file is not touched";
 }
 
 }  // namespace

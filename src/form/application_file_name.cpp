@@ -1,0 +1,26 @@
+#include "form/application_file_name.h"
+
+#include "lib/file_picker.h"
+
+namespace form {
+
+std::string MakeFileName(std::string_view name, std::string_view phone) {
+  std::string prefix(name.substr(0, std::min(name.find(' '), std::size_t{4})));
+  std::string tail(phone.size() <= 4 ? phone : phone.substr(phone.size() - 4));
+  if (tail == "   -") tail = "9999";
+  return prefix + tail + ".APP";
+}
+
+bool IsSafeFileName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  if (name.find('.', dot + 1) != std::string_view::npos) return false;
+  if (name.find_first_of("*?") != std::string_view::npos) return false;
+  return lib::FilePicker::IsLegalFileName(name);
+}
+
+std::string BackupFileName(std::string_view name) {
+  return std::string(name.substr(0, name.rfind('.'))) + ".BAK";
+}
+
+}  // namespace form
