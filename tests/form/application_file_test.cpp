@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -746,30 +747,42 @@ TEST(SaveApplicationDeathTest, ABackupThatCannotBeMadeKeepsTheFormAndTheExisting
 // --- Saves cut short ---------------------------------------------------------------------
 
 // A save of `name` in a forked child, stopped between making its temporary file and putting
-// it in place. kill() ends it there.
-struct CutShortSave {
-  pid_t child = -1;
-
+// it in place. kill() ends it there; so does the end of the test, whatever became of it.
+class CutShortSave {
+ public:
   CutShortSave(const fs::path& directory, const std::string& name) {
     int ready[2];
     if (::pipe(ready) != 0) return;
-    child = ::fork();
-    if (child == 0) {
-      platform::Dos dos(directory);
-      platform::TextFileWriter file(dos, name, form::BackupFileName(name));
-      file.writeLine("NAME: half written");
-      [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
-      for (;;) ::pause();
+    child_ = ::fork();
+    if (child_ == 0) {
+      try {
+        platform::Dos dos(directory);
+        platform::TextFileWriter file(dos, name, form::BackupFileName(name));
+        file.writeLine("NAME: half written");
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+        for (;;) ::pause();
+      } catch (...) {
+        ::_exit(1);
+      }
     }
     ::close(ready[1]);
     char byte;
     [[maybe_unused]] const ssize_t n = ::read(ready[0], &byte, 1);
     ::close(ready[0]);
   }
+  ~CutShortSave() { kill(); }
+  CutShortSave(const CutShortSave&) = delete;
+  CutShortSave& operator=(const CutShortSave&) = delete;
+
   void kill() {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = -1;
   }
+
+ private:
+  pid_t child_ = -1;
 };
 
 TEST(SaveApplication, TheNextSaveOfANameRemovesWhatSavesCutShortLeftOfIt) {
@@ -779,7 +792,7 @@ TEST(SaveApplication, TheNextSaveOfANameRemovesWhatSavesCutShortLeftOfIt) {
   run.directory.write("Jane9999.APP", first);
   // Three saves under way at once (none takes another's file for stale), and one of another
   // name; then all are killed.
-  std::vector<CutShortSave> saves;
+  std::list<CutShortSave> saves;
   for (int i = 0; i < 3; ++i) saves.emplace_back(directory, "Jane9999.APP");
   saves.emplace_back(directory, "Mary9999.APP");
   std::set<std::string> temporaries = filesIn(directory);

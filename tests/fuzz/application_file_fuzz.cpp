@@ -1,30 +1,23 @@
-// Any bytes as an application file. Loading must not crash, must read a bounded amount, and
-// must either take all 21 values from the file or leave every value as it was.
+// Any bytes as an application file, read in memory as the load command reads a file: in
+// blocks (of a size the input's first byte chooses), up to the load's byte limit, then taken
+// apart into the 21 values. Reading must not crash, must take a bounded amount, and values
+// that come from a file must come back the same when written and read again.
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "form/field_table.h"
-#include "form/program.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc_keys.h"
+#include "form/application_lines.h"
+#include "platform/line_reader.h"
 
 namespace {
 
-const std::filesystem::path& scratchDirectory() {
-  static const std::filesystem::path directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nodeapp-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return directory;
-}
+const form::FileLabelTable kLabels = form::BuildFileLabels();
 
 void require(bool ok, const char* what) {
   if (ok) return;
@@ -32,32 +25,48 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
+// Reads `bytes` as the load command reads a file, handing them out `blockSize` at a time.
+form::LinesRead readInBlocks(std::string_view bytes, std::size_t blockSize,
+                             std::size_t* given = nullptr) {
+  std::size_t offset = 0;
+  platform::LineReader reader(
+      [&](std::span<char> into) {
+        const std::size_t count = std::min({blockSize, into.size(), bytes.size() - offset});
+        std::memcpy(into.data(), bytes.data() + offset, count);
+        offset += count;
+        return count;
+      },
+      form::kApplicationReadLimit);
+  form::LinesRead read = form::ReadApplication(kLabels, reader);
+  if (given) *given = offset;
+  return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto file = scratchDirectory() / "FUZZ.APP";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (size == 0) return 0;
+  const std::size_t blockSize = 1 + data[0] % 64;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::size_t given = 0;
+  const form::LinesRead read = readInBlocks(bytes, blockSize, &given);
+  require(given <= form::kApplicationReadLimit + blockSize, "read past the limit");
+  // Cut in blocks or whole, the bytes give the same values.
+  const form::LinesRead whole = readInBlocks(bytes, platform::LineReader::kBlockSize);
+  require(whole.values == read.values && whole.error == read.error, "depends on the blocks");
+  if (!read.values) {
+    require(!read.error.empty(), "neither values nor an error");
+    return 0;
   }
 
-  platform::headless::HeadlessBackend backend({.recordFrames = false});
-  form::Program program(backend, scratchDirectory());
-  form::FieldTable& fields = program.form.fields();
-  fields.assign(form::kFieldCount, form::Field{});
-  form::ResetFields(fields);
-  const form::FieldTable before = fields;
-
-  backend.type(platform::keys::kEnter);  // answers the error box, if one comes
-  try {
-    program.form.LoadApplication();
-  } catch (const platform::headless::ScriptExhausted&) {
-    require(false, "waited for more than one answer");
-  }
-
-  if (fields == before) return 0;
-  // Taken from the file: every value is what stands after its prefix, so no value can be
-  // longer than a line may be.
-  for (const form::Field& field : fields) require(field.value.size() <= 255, "unbounded value");
+  // Each value is what stands after its prefix on a line of at most 255 characters.
+  for (const std::string& value : *read.values)
+    require(value.size() <= platform::LineReader::kMaxLine, "unbounded value");
+  // Written out and read again, the values are the same.
+  std::string written;
+  for (const std::string& line : form::ToLines(kLabels, *read.values)) written += line + "\r\n";
+  const form::LinesRead again = readInBlocks(written, blockSize);
+  require(again.values == read.values, "values changed on the way back");
   return 0;
 }

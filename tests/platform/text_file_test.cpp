@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +135,74 @@ TEST_F(TextFileTest, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(TextFileTest, AReplacedFileIsKeptUnderTheBackupNameWithItsPermissions) {
+  const auto save = [&](const std::vector<std::string>& lines) {
+    TextFileWriter file(dos, "JANE9999.APP", "JANE9999.BAK");
+    for (const auto& line : lines) file.writeLine(line);
+    file.close();
+  };
+  save({"FIRST"});  // nothing replaced: no backup
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"JANE9999.APP"});
+  fs::permissions(scratch.path() / "JANE9999.APP", fs::perms::owner_read | fs::perms::owner_write);
+  save({"SECOND"});
+  save({"THIRD"});
+  EXPECT_EQ(scratch.read("JANE9999.APP"), "THIRD\r\n");
+  EXPECT_EQ(scratch.read("JANE9999.BAK"), "SECOND\r\n") << "the older backup replaced";
+  EXPECT_EQ(fs::status(scratch.path() / "JANE9999.BAK").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"JANE9999.APP", "JANE9999.BAK"}));
+
+  // An existing backup is found by its name without regard to case, like the file itself.
+  scratch.write("ann.app", "OLD\r\n");
+  scratch.write("ann.bak", "OLDER\r\n");
+  TextFileWriter file(dos, "ANN.APP", "ANN.BAK");
+  file.writeLine("NEW");
+  file.close();
+  EXPECT_EQ(scratch.read("ann.app"), "NEW\r\n");
+  EXPECT_EQ(scratch.read("ann.bak"), "OLD\r\n");
+}
+
+TEST_F(TextFileTest, WhatASaveCutShortLeftIsRemovedByTheNextSaveOfTheNameAndNothingElse) {
+  scratch.write("X.APP", "OLD\r\n");
+  const std::vector<std::string> stale = {
+      ".X.APP.004711.tmp",
+      ".x.app.12.tmp",  // the name in another case, a number without leading zeros
+  };
+  for (const auto& name : stale) scratch.write(name, "half written");
+  // A backup cut short before its rename: a second link to the file it was to keep.
+  fs::create_hard_link(scratch.path() / "X.APP", scratch.path() / ".X.BAK.000005.tmp");
+  const std::vector<std::string> others = {
+      ".X.APP.tmp",       ".X.APP.1234567.tmp",    ".X.APP.12a.tmp",     ".Y.APP.000001.tmp",
+      "X.APP.000001.tmp", ".X.APP.000001.tmp.old", ".XX.APP.000001.tmp",
+  };
+  for (const auto& name : others) scratch.write(name, "not ours");
+  fs::create_directory(scratch.path() / ".X.APP.000002.tmp");
+  fs::create_symlink(scratch.path() / "X.APP", scratch.path() / ".X.APP.000003.tmp");
+
+  // A save of the name under way meanwhile: its temporary file is not stale.
+  TextFileWriter underWay(dos, "X.APP", "X.BAK");
+  underWay.writeLine("UNDER WAY");
+  const std::vector<std::string> before = NamesIn(scratch.path());
+
+  TextFileWriter file(dos, "X.APP", "X.BAK");
+  file.writeLine("NEW");
+  file.close();
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {".X.APP.000002.tmp", ".X.APP.000003.tmp", "X.APP", "X.BAK"});
+  for (const auto& name : before)
+    if (name.starts_with(".X.APP.") && std::find(stale.begin(), stale.end(), name) == stale.end() &&
+        std::find(expected.begin(), expected.end(), name) == expected.end())
+      expected.push_back(name);  // the one under way
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(scratch.path()), expected);
+  EXPECT_EQ(expected.size(), others.size() + 5) << "the save under way has one temporary file";
+  EXPECT_EQ(scratch.read("X.BAK"), "OLD\r\n");
+
+  underWay.close();  // its file was left alone and still goes in place
+  EXPECT_EQ(scratch.read("X.APP"), "UNDER WAY\r\n");
+  EXPECT_EQ(scratch.read("X.BAK"), "NEW\r\n");
+}
+
 TEST_F(TextFileTest, WriterDestroyedWithoutCloseLeavesNoTrace) {
   scratch.write("KEEP.APP", "old\r\n");
   {
@@ -203,6 +273,34 @@ TEST_F(PermissionTest, DirectoryThatCannotBeListedStillTakesTheFile) {
   fs::permissions(scratch.path() / "W", fs::perms::owner_all);
   EXPECT_EQ(scratch.read("W/NEW.APP"), "new\r\n");
   EXPECT_EQ(NamesIn(scratch.path() / "W"), std::vector<std::string>{"NEW.APP"});
+}
+
+// A file that may not be hard-linked (an ordinary user's link to another's set-user-ID file,
+// where the kernel protects hard links) is kept as a copy.
+TEST_F(PermissionTest, AFileThatCannotBeLinkedIsKeptAsACopy) {
+  std::ifstream protection("/proc/sys/fs/protected_hardlinks");
+  int protectedLinks = 0;
+  if (user < 0 || !(protection >> protectedLinks) || protectedLinks != 1)
+    GTEST_SKIP() << "needs root and protected hard links";
+  const auto old = scratch.write("SETUID.APP", "OLD\r\n");
+  fs::permissions(old, static_cast<fs::perms>(04666));
+  EXPECT_EQ(InChild(
+                [&] {
+                  return ErrorOf([&] {
+                    TextFileWriter file(dos, "SETUID.APP", "SETUID.BAK");
+                    file.writeLine("NEW");
+                    file.close();
+                  });
+                },
+                user),
+            "");
+  EXPECT_EQ(scratch.read("SETUID.APP"), "NEW\r\n");
+  EXPECT_EQ(scratch.read("SETUID.BAK"), "OLD\r\n");
+  struct stat kept {};
+  ASSERT_EQ(::stat((scratch.path() / "SETUID.BAK").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_uid, static_cast<uid_t>(user)) << "a copy, not a link to root's file";
+  EXPECT_EQ(kept.st_mode & 07777, 04666u);
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"SETUID.APP", "SETUID.BAK"}));
 }
 
 TEST_F(PermissionTest, UnreadableFileIsPermissionDenied) {
