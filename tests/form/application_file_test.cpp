@@ -335,7 +335,7 @@ int quitQuestionsAsked(const HeadlessRun& run) {
 
 // The editor's screen once `typed` was typed and the save and the quit questions were both
 // answered "N": the form as the editor shows it again, every value kept.
-platform::VideoMemory formAfterDeclinedSave(const std::vector<KeyPress>& typed) {
+platform::ScreenPage formAfterDeclinedSave(const std::vector<KeyPress>& typed) {
   HeadlessRun run;
   passOpening(run);
   run.backend.type(typed);
