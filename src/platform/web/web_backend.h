@@ -50,6 +50,8 @@ class WebBackend : public Backend {
   bool mouseAvailable() const override { return true; }
   void setMouseReporting(bool on) override;
   bool monochrome() const override { return false; }
+  // Nothing outside the page ends the run: closing the page ends it with the page.
+  void checkShutdown() override {}
 
  private:
   // forOperator: the program waits for input with no time limit.
