@@ -31,6 +31,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 SITE = None
 SCREENSHOT = None
+FONT = b""
 WAIT_SECONDS = 20
 
 EXPECTED_FILE = (
@@ -57,6 +58,32 @@ EXPECTED_FILE = (
     b"HUB TOVARO ADDRESS: \r\n"
     b"OTHER ADDRESS: \r\n"
 )
+
+
+# The sixteen PC colours as a VGA adapter shows them, as the page must draw them.
+PALETTE = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+           "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
+# The page's canvas as one letter a cell pixel: a-p for the palette's colours, ? for any other.
+READ_CANVAS = """
+    const palette = arguments[0];
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let out = '';
+    for (let i = 0; i < data.length; i += 4) {
+      const hex = ((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]).toString(16).padStart(6, '0');
+      const at = palette.indexOf(hex);
+      out += at < 0 ? '?' : String.fromCharCode(97 + at);
+    }
+    return out;
+"""
+
+
+def cp437_code(glyph):
+    """The code page 437 code of a glyph of the text copy (0 for glyphs it does not know)."""
+    try:
+        return glyph.encode("cp437")[0]
+    except UnicodeEncodeError:
+        return 0
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -132,6 +159,15 @@ class Page:
             raise AssertionError(
                 f"{text!r} did not show at row {row}, column {column} (program "
                 f"{self.program_state()}); the screen:\n" + "\n".join(self.lines())) from None
+
+    def canvas(self):
+        """The canvas's pixels: canvas()[row][column] is a palette letter, rows of 640."""
+        letters = self.driver.execute_script(READ_CANVAS, PALETTE)
+        return [letters[y * 640:(y + 1) * 640] for y in range(400)]
+
+    def cell(self, pixels, row, column):
+        """The 16 lines of 8 pixels of a cell counted from 1."""
+        return [pixels[(row - 1) * 16 + y][(column - 1) * 8:column * 8] for y in range(16)]
 
     def status(self):
         return self.driver.find_element(By.ID, "status").text
@@ -244,6 +280,70 @@ class WebPageTest(unittest.TestCase):
         page.wait_for(4, 16, "Ann Lee")
         self.assertEqual(page.text_at(5, 55, 14), "1-555-010-0142")
 
+    def assert_glyph(self, lines, code, where, foreground=None, background=None):
+        """The cell shows the font's glyph of `code` in two palette colours."""
+        glyph = FONT[code * 16:code * 16 + 16]
+        ink = {lines[y][x] for y in range(16) for x in range(8) if glyph[y] & (0x80 >> x)}
+        paper = {lines[y][x] for y in range(16) for x in range(8) if not glyph[y] & (0x80 >> x)}
+        self.assertTrue(len(ink) <= 1 and len(paper) <= 1 and "?" not in ink | paper,
+                        f"{where}: not glyph {code} in two PC colours:\n" + "\n".join(lines))
+        if foreground is not None and ink:
+            self.assertEqual(ink, {chr(97 + foreground)}, where)
+        if background is not None and paper:
+            self.assertEqual(paper, {chr(97 + background)}, where)
+
+    def sample_cell(self, row, column, seconds=2.0):
+        """The looks a cell takes over a while: a set of its 16 lines as tuples."""
+        seen = set()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen.add(tuple(self.page.cell(self.page.canvas(), row, column)))
+            time.sleep(0.04)
+        return seen
+
+    def test_screen_is_drawn_in_the_pc_font_and_colours_with_blink_and_cursor(self):
+        page = self.page
+        page.wait_for(16, 30, "(C)ontinue")
+        # "(C)ontinue" blinks: its C shows in yellow, then not at all, and back.
+        looks = self.sample_cell(16, 31)
+        blank = [look for look in looks if len(set("".join(look))) == 1]
+        shown = [look for look in looks if len(set("".join(look))) == 2]
+        self.assertTrue(blank and shown, f"the blinking C took {len(looks)} looks")
+        self.assert_glyph(list(shown[0]), ord("C"), "blinking C", foreground=14)
+
+        page.keys("c")
+        page.wait_for(21, 40, "(C)ontinue")
+        page.keys("c")
+        page.wait_for(2, 26, "Tovaro Node Application Form")
+        time.sleep(0.3)  # the last drawing reaches the canvas at the next frame
+        pixels, lines = page.canvas(), page.lines()
+        for row in range(1, 26):
+            for column in range(1, 81):
+                if (row, column) == (4, 16):
+                    continue  # the cursor's cell
+                code = cp437_code(lines[row - 1][column - 1])
+                self.assert_glyph(page.cell(pixels, row, column), code, f"row {row}, column {column}")
+        self.assert_glyph(page.cell(pixels, 2, 26), ord("T"), "title", foreground=11, background=4)
+
+        # The cursor in the name field blinks; overtype shows an underline on lines 13 and 14,
+        # insert (Ins) a block on lines 0 to 14, in the colour of the blank under it: light
+        # grey on blue.
+        underline = ["b" * 8] * 13 + ["h" * 8] * 2 + ["b" * 8]
+        block = ["h" * 8] * 15 + ["b" * 8]
+        looks = self.sample_cell(4, 16)
+        self.assertIn(tuple(underline), looks)
+        self.assertIn(tuple(["b" * 8] * 16), looks)  # the off phase of the blink
+        page.keys(Keys.INSERT)
+        WebDriverWait(page.driver, WAIT_SECONDS).until(
+            lambda _: tuple(block) in self.sample_cell(4, 16, 0.5))
+
+        # Whole device pixels per screen pixel.
+        scale = page.driver.execute_script("""
+            const canvas = document.getElementById('screen');
+            return canvas.getBoundingClientRect().width * window.devicePixelRatio / 640;""")
+        self.assertEqual(scale, int(scale))
+        self.assertGreaterEqual(scale, 1)
+
     def test_keys_the_browser_keeps_have_ctrl_f_and_a_digit(self):
         page = self.page
         page.pass_opening()
@@ -309,12 +409,13 @@ class WebPageTest(unittest.TestCase):
 
 
 def main():
-    global SITE, SCREENSHOT
+    global SITE, SCREENSHOT, FONT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("site", help="the built page folder")
     parser.add_argument("--screenshot", help="where to write a picture of the filled form")
     args, rest = parser.parse_known_args()
     SITE = os.path.abspath(args.site)
+    FONT = pathlib.Path(SITE, "font-8x16.bin").read_bytes()
     SCREENSHOT = args.screenshot and os.path.abspath(args.screenshot)
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     failed = len(result.failures) + len(result.errors)

@@ -67,12 +67,17 @@ var nodeappPage = (function () {
   }
 
   // The scan lines the cursor covers in a 16-line cell, or null when it is off. The program
-  // gives them in 8-line units, as the BIOS does; the VGA BIOS doubles them.
+  // gives them in the 8-line units of the older adapters; the VGA BIOS moves the bottom lines
+  // down to the bottom of its taller cell, so that 6-7, the usual underline, becomes 13-14 and
+  // 0-7, the block, becomes 0-14.
   function cursorLines() {
     if (cursor.start & 0x20) return null;
     let start = cursor.start & 0x1f, end = cursor.end & 0x1f;
     if (start > end) return null;
-    if (end < 8) { start *= 2; end = end * 2 + 1; }
+    if (end < 8) {
+      if (start >= 6) start += 7;
+      if (end >= 6) end += 7;
+    }
     return [start, Math.min(end, CELL_HEIGHT - 1)];
   }
 
@@ -97,16 +102,21 @@ var nodeappPage = (function () {
   function draw() {
     drawScheduled = false;
     if (!font) return;
-    let changed = false;
+    let top = ROWS, bottom = -1;
     for (let i = 0; i < ROWS * COLUMNS; i++) {
       const look = cellLook(i);
-      if (drawn[i] !== look) {
-        drawCell(i, look);
-        drawn[i] = look;
-        changed = true;
-      }
+      if (drawn[i] === look) continue;
+      drawCell(i, look);
+      drawn[i] = look;
+      const row = Math.floor(i / COLUMNS);
+      top = Math.min(top, row);
+      bottom = row;
     }
-    if (changed) context.putImageData(image, 0, 0);
+    // Only the rows that changed go to the canvas.
+    if (bottom >= 0) {
+      context.putImageData(image, 0, 0, 0, top * CELL_HEIGHT, WIDTH,
+                           (bottom - top + 1) * CELL_HEIGHT);
+    }
   }
 
   function scheduleDraw() {
