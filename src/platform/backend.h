@@ -23,7 +23,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Shows the screen as it stands now. A terminal sends only what changed since last time.
+  // Shows the screen as it stands now: the visible page, the cursor and the video mode, as a
+  // value the backend may keep. The PC presents whenever the program waits, so most presents
+  // repeat the last screen; a terminal sends only what changed since last time.
   virtual void present(const ScreenPage& screen) = 0;
 
   // Blocks until input arrives or `deadline` passes (no deadline: until input arrives) and
