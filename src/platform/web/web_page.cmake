@@ -4,11 +4,6 @@
 set(NODEAPP_SITE ${PROJECT_BINARY_DIR}/site)
 set(NODEAPP_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/platform/web/page)
 
-nodeapp_layer(nodeapp_web
-  SOURCES ${PROJECT_SOURCE_DIR}/src/platform/web/web_backend.cpp
-          ${PROJECT_SOURCE_DIR}/src/platform/web/web_backend.h
-  LINKS nodeapp_web_keys)
-
 add_executable(nodeapp ${PROJECT_SOURCE_DIR}/src/web_main.cpp)
 target_link_libraries(nodeapp PRIVATE nodeapp_form nodeapp_web)
 set_target_properties(nodeapp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NODEAPP_SITE} SUFFIX ".js")
