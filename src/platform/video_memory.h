@@ -23,7 +23,7 @@ class VideoMemory {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
-  static constexpr std::size_t kRowBytes = kColumns * 2;
+  static constexpr std::size_t kRowBytes = std::size_t{kColumns} * 2;
   static constexpr std::size_t kPageBytes = kRows * kRowBytes;  // 4000
   // The adapter's memory beyond the visible page: writes that run past the last cell land
   // here and are never shown, as on the PC.

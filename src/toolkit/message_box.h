@@ -29,7 +29,7 @@ class ErrorBox {
   Screen& screen_;
   KeyboardServices& keyboard_;
   platform::MouseDriver& mouse_;
-  std::array<std::uint8_t, 720 * 2> savedCells_{};
+  std::array<std::uint8_t, std::size_t{720} * 2> savedCells_{};
   std::array<std::uint8_t, 1024> savedMouse_{};
 };
 

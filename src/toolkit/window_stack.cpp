@@ -156,7 +156,7 @@ int WindowStack::CloseWindow(int speed) {
 
   const std::uint8_t* cells = saveArea_.data() + p + kCellsAt;
   auto restore = [&](int y, int x) {
-    const std::uint8_t* source = cells + 2 * (y * savedColumns + x);
+    const std::uint8_t* source = cells + std::ptrdiff_t{2} * (y * savedColumns + x);
     std::uint16_t destination = static_cast<std::uint16_t>(screenOffset + y * rowBytes + 2 * x);
     screen_.CopyCell(source, destination);
   };

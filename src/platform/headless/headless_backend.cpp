@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <utility>
+
 #include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
 
@@ -13,7 +15,7 @@ InputEvents asEvents(const std::vector<KeyPress>& keys) {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : options_(options), decoder_(true, options.chords) {}
+    : options_(std::move(options)), decoder_(true, options_.chords) {}
 
 void HeadlessBackend::type(const std::vector<KeyPress>& keys) {
   step(asEvents(keys));

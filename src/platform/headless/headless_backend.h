@@ -28,7 +28,7 @@ struct HeadlessOptions {
   bool monochrome = false;
   bool mouse = true;
   bool recordFrames = true;
-  KeyChords chords;  // for the bytes typed through the key decoder
+  KeyChords chords = {};  // for the bytes typed through the key decoder
 };
 
 class HeadlessBackend : public Backend {

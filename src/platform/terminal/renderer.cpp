@@ -344,7 +344,7 @@ std::string Renderer::render(const ScreenPage& screen) {
   if (known_) {
     paintChanges(out, screen.bytes());
   } else {
-    out.reserve(kCells * 4);
+    out.reserve(std::size_t{kCells} * 4);
     paintAll(out, screen.bytes());
     std::memcpy(last_.data(), screen.bytes(), last_.size());
     known_ = true;

@@ -71,7 +71,7 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
 
   if (monochromeTerm(term) || (environment.noColor && !environment.noColor->empty())) {
     capabilities.depth = ColourDepth::kMonochrome;
-  } else if (capabilities.linuxConsole) {
+  } else if (capabilities.linuxConsole) {  // NOLINT(bugprone-branch-clone): before the rest
     // The console's SGR 90-97 turn its bold on as well as choosing the colour, and 30-37 leave
     // that bold on, so a cell after a bright one would stay bright. Its bold is exactly the
     // bright colour: bright foregrounds go as bold there.
