@@ -31,7 +31,12 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 fs::path TemporaryName(const fs::path& target, unsigned number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%06u", number % 1000000);
-  return target.parent_path() / ("." + target.filename().string() + "." + digits + ".tmp");
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
+  name += digits;
+  name += kSuffix;
+  return target.parent_path() / name;
 }
 
 bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName) {

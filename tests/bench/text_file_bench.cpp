@@ -1,5 +1,6 @@
-// How fast the text file reader gets through a line far longer than any it keeps, and through
-// an application file of ordinary size.
+// How fast the text file reader gets through a line far longer than any it keeps, through an
+// application file of ordinary size, and how soon a load refuses a file of 2 GiB without a
+// line end.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "form/application_lines.h"
 #include "platform/dos.h"
 #include "platform/text_file.h"
 
@@ -67,6 +69,19 @@ void ReadApplicationFile(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadApplicationFile)->Unit(benchmark::kMicrosecond);
+
+void RefuseTwoGibibyteFile(benchmark::State& state) {
+  scratch().write("HUGE.APP", "");
+  fs::resize_file(scratch().path() / "HUGE.APP", std::uintmax_t{2} << 30);  // sparse
+  platform::Dos dos(scratch().path());
+  const form::FileLabelTable labels = form::BuildFileLabels();
+  for (auto _ : state) {
+    platform::TextFileReader file(dos, "HUGE.APP", form::kApplicationReadLimit);
+    const form::LinesRead read = form::ReadApplication(labels, file);
+    if (read.values) state.SkipWithError("the file was taken for an application");
+  }
+}
+BENCHMARK(RefuseTwoGibibyteFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
