@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "form/application_lines.h"
 #include "platform/dos.h"
 #include "platform/text_file.h"
 
@@ -74,11 +73,14 @@ void RefuseTwoGibibyteFile(benchmark::State& state) {
   scratch().write("HUGE.APP", "");
   fs::resize_file(scratch().path() / "HUGE.APP", std::uintmax_t{2} << 30);  // sparse
   platform::Dos dos(scratch().path());
-  const form::FileLabelTable labels = form::BuildFileLabels();
+  constexpr std::size_t kLoadLimit = 64 * 1024;  // as the load command reads an .APP file
   for (auto _ : state) {
-    platform::TextFileReader file(dos, "HUGE.APP", form::kApplicationReadLimit);
-    const form::LinesRead read = form::ReadApplication(labels, file);
-    if (read.values) state.SkipWithError("the file was taken for an application");
+    platform::TextFileReader file(dos, "HUGE.APP", kLoadLimit);
+    try {
+      for (int line = 0; line < 22; ++line) benchmark::DoNotOptimize(file.readLine());
+      state.SkipWithError("22 lines read");
+    } catch (const platform::FileError&) {
+    }
   }
 }
 BENCHMARK(RefuseTwoGibibyteFile)->Unit(benchmark::kMicrosecond);
