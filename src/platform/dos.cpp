@@ -1,6 +1,9 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +22,17 @@ namespace {
 constexpr int kDriveC = 2;
 constexpr std::size_t kDirectoryText = 64;  // the smallest text GetDirectory writes into
 constexpr std::size_t kNameText = 12;       // the smallest text a search writes into
+// A listing this large leaves megabytes of small blocks behind, which the allocator keeps
+// for itself unless asked to give them back.
+constexpr std::size_t kEntriesWorthReturning = 10'000;
+
+// What the program keeps after a large directory was read does not grow with its size: the
+// freed memory goes back to the system.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+}
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
@@ -165,9 +179,14 @@ struct Dos::Listing {
 
 void Dos::release() const {
   if (--keeping_ > 0) return;
-  for (const auto& [directory, listing] : listings_)
-    if (listing) work_.aliasesWorkedOut += listing->names.aliasesWorkedOut();
+  std::size_t entries = 0;
+  for (const auto& [directory, listing] : listings_) {
+    if (!listing) continue;
+    work_.aliasesWorkedOut += listing->names.aliasesWorkedOut();
+    entries += listing->names.size();
+  }
   listings_.clear();
+  if (entries >= kEntriesWorthReturning) ReturnFreedMemory();
 }
 
 Dos::Work Dos::work() const {
@@ -383,7 +402,7 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
         const std::string& shortName = names.shortName(i);
         if (!MatchesWildcard(filePattern, shortName)) continue;
         if (!IsRegularEntry(*directory, host, read->types[i])) continue;
-        matches.push_back({shortName, shortName == UpperAscii(host) ? std::string() : host});
+        matches.push_back({shortName, EqualIgnoringCase(host, shortName) ? std::string() : host});
       }
       std::sort(matches.begin(), matches.end(),
                 [](const Search::Match& a, const Search::Match& b) { return a.name < b.name; });

@@ -78,6 +78,7 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
       shortNames_(hosts_.size()),
       oneFamily_(hosts_.size() > kMostEntriesInFamilies),
       checkpoint_(std::move(betweenEntries)) {
+  names_.reserve(hosts_.size());
   for (const auto& host : hosts_) {
     checkpoint();
     if (IsShortName(host)) names_.try_emplace(UpperAscii(host), false);
@@ -140,7 +141,7 @@ ShortNames::AliasParts ShortNames::PartsOf(std::string_view hostName) {
   const auto dot = rest.rfind('.');
   AliasParts parts{CleanPart(rest.substr(0, dot)),
                    dot == std::string_view::npos ? std::string() : CleanPart(rest.substr(dot + 1))};
-  if (parts.base.empty()) parts.base = "_";
+  if (parts.base.empty()) parts.base.push_back('_');
   if (parts.extension.size() > kExtensionLength) parts.extension.resize(kExtensionLength);
   return parts;
 }
