@@ -206,7 +206,8 @@ Dos::Listing* Dos::listing(const Path& directory) const {
     RememberedNames remembered;
     if (const auto known = shown_.find(directory); known != shown_.end()) {
       for (const auto& [host, shown] : known->second)
-        if (shown.name != UpperAscii(host)) remembered.emplace(host, shown.name);
+        if (shown.name != UpperAscii(host) && IsShortName(shown.name))
+          remembered.emplace(host, shown.name);
     }
     std::vector<std::string> names;
     std::vector<unsigned char> types;

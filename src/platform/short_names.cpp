@@ -78,30 +78,33 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
       shortNames_(hosts_.size()),
       oneFamily_(hosts_.size() > kMostEntriesInFamilies),
       checkpoint_(std::move(betweenEntries)) {
-  names_.reserve(hosts_.size());
-  for (const auto& host : hosts_) {
-    checkpoint();
-    if (IsShortName(host)) names_.try_emplace(UpperAscii(host), false);
-  }
+  taken_.reserve(hosts_.size());
   // The names remembered, unless an earlier entry took it or it is another entry's own.
-  std::unordered_set<std::string> kept;
   for (const auto& [host, name] : remembered) {
     const auto index = find(host);
-    if (!index || kept.contains(name)) continue;
-    if (names_.contains(name) && name != UpperAscii(host)) continue;
+    if (!index || taken_.contains(name)) continue;
+    if (name != UpperAscii(host) && IsOwnNameOfAnEntry(name)) continue;
     shortNames_[*index] = name;
-    kept.insert(name);
+    taken_.insert(shortNames_[*index]);
   }
-  for (const auto& name : kept) names_[name] = true;
   // The host names that are 8.3 names, first come first served.
   for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    checkpoint();
     if (!shortNames_[i].empty() || !IsShortName(hosts_[i])) continue;
-    std::string own = UpperAscii(hosts_[i]);
-    bool& held = names_[own];
-    if (held) continue;
-    held = true;
-    shortNames_[i] = std::move(own);
+    shortNames_[i] = UpperAscii(hosts_[i]);
+    if (!taken_.insert(shortNames_[i]).second) shortNames_[i].clear();
   }
+}
+
+// Whether a host name of the directory is `name` but for case. An alias holds a "~", so only
+// host names that hold one need a look, unless `name` holds none.
+bool ShortNames::IsOwnNameOfAnEntry(std::string_view name) const {
+  const bool tilde = name.find('~') != std::string_view::npos;
+  for (const auto& host : hosts_) {
+    if (tilde && host.find('~') == std::string::npos) continue;
+    if (IsShortName(host) && UpperAscii(host) == name) return true;
+  }
+  return false;
 }
 
 std::optional<std::size_t> ShortNames::find(std::string_view host) const {
@@ -165,18 +168,13 @@ void ShortNames::assignFamily(const std::string* family) {
     const AliasParts parts = PartsOf(hosts_[i]);
     if (family && familyOf(parts.base, parts.extension) != *family) continue;
     shortNames_[i] = nextAlias(parts);
-    names_[shortNames_[i]] = true;
+    taken_.insert(shortNames_[i]);
     ++aliasesWorkedOut_;
   }
   if (family)
     familiesDone_.push_back(*family);
   else
     allDone_ = true;
-}
-
-bool ShortNames::taken(const std::string& name) const {
-  const auto found = names_.find(name);
-  return found != names_.end() && found->second;
 }
 
 // The first number that no name holds, counting on from where the last search with the same
@@ -191,7 +189,7 @@ std::string ShortNames::nextAlias(const AliasParts& parts) {
     for (; next < first * 10; ++next) {
       std::string alias = prefix + '~' + std::to_string(next);
       if (!parts.extension.empty()) alias += '.' + parts.extension;
-      if (!taken(alias)) {
+      if (!taken_.contains(alias)) {
         ++next;
         return alias;
       }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -76,16 +77,15 @@ class ShortNames {
   // Gives an alias to every entry still without a name in `family` (every family if null).
   void assignFamily(const std::string* family);
   std::string nextAlias(const AliasParts& parts);
-  bool taken(const std::string& name) const;
+  bool IsOwnNameOfAnEntry(std::string_view name) const;
   void checkpoint() const {
     if (checkpoint_) checkpoint_();
   }
 
   std::vector<std::string> hosts_;
   std::vector<std::string> shortNames_;  // empty until worked out
-  // Every 8.3 name of a host name (false while no entry holds it) and every name handed out
-  // (true).
-  std::unordered_map<std::string, bool> names_;
+  // The names handed out, as views of shortNames_ (which never grows).
+  std::unordered_set<std::string_view> taken_;
   // Per base prefix, extension and number of digits: the next number to try.
   std::unordered_map<std::string, std::size_t> nextNumber_;
   std::vector<std::string> familiesDone_;
