@@ -46,7 +46,6 @@ class Form {
 
   // --- State, for the tests ---
   FieldTable& fields() { return fieldTable_; }
-  const FileLabelTable& fileLabels() const { return fileLabels_; }
   const ColourSettings& colours() const { return colours_; }
   int fieldCount() const { return fieldCount_; }
   bool quitRequested() const { return quitRequested_; }

@@ -12,25 +12,25 @@ Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos&
       editor_(console, toolkit, colours_) {}
 
 int Form::StartUp() {
-  // 1. Colour settings and the field count.
+  // Colour settings and the field count.
   colours_ = ColourSettings{7, 1, 15};
   fieldCount_ = kFieldCount;
-  // 2. The tables: every number 0, every text empty, until ResetForm fills them.
+  // The tables: every number 0, every text empty, until ResetForm fills them.
   fieldTable_.assign(static_cast<std::size_t>(fieldCount_), Field{});
   fileLabels_ = BuildFileLabels();
-  // 3. A blue screen.
+  // A blue screen.
   console_.locate(1, 1);
   console_.setColour(0, 1);
   console_.clearScreen();
-  // 4. The opening sequence; its two boxes are closed again before the form opens.
+  // The opening sequence; its two boxes are closed again before the form opens.
   ShowIntro();
   ShowSubmissionBox();
   ShowPaymentBox();
   toolkit_.windows.CloseWindow(-1);
   toolkit_.windows.CloseWindow(-1);
-  // 5-8. The form's frame, title, labels and key hints.
+  // The form's frame, title, labels and key hints; the fields' first values; then the form
+  // runs until the operator quits.
   DrawForm();
-  // 9-10.
   ResetForm();
   quitRequested_ = false;
   return RunForm();

@@ -50,10 +50,6 @@ constexpr char kAsciiHigh[129] =
 
 }  // namespace
 
-char32_t toUnicode(std::uint8_t code) {
-  return kGlyphs[code];
-}
-
 std::string toUtf8(std::uint8_t code) {
   const char32_t cp = kGlyphs[code];
   std::string out;

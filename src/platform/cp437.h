@@ -7,11 +7,8 @@
 
 namespace platform::cp437 {
 
-// The Unicode code point of the glyph the PC shows for `code` (0 and 255 show as blanks,
-// 1-31 and 127 as their graphic glyphs).
-char32_t toUnicode(std::uint8_t code);
-
-// The glyph of `code` as UTF-8.
+// The glyph of `code` as UTF-8 (0 and 255 show as blanks, 1-31 and 127 as their graphic
+// glyphs).
 std::string toUtf8(std::uint8_t code);
 
 // A plain ASCII stand-in for terminals that cannot show UTF-8.

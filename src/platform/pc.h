@@ -54,8 +54,6 @@ class Pc {
   void teletype(std::uint8_t character);
 
   // --- Keyboard BIOS ------------------------------------------------------------------------
-  // Bit 4 of the keyboard status byte at 0040:0096h: a 101/102-key keyboard.
-  bool enhancedKeyboard() const { return true; }
   // Service 01h: whether a key is waiting. Collects input the outside world already has,
   // but never waits for more.
   bool keyWaiting();

@@ -18,7 +18,6 @@ class TtyMode {
   void restore() const;
 
   const termios& original() const { return original_; }
-  int fd() const { return fd_; }
 
   static termios rawFrom(const termios& original);
 
