@@ -18,7 +18,8 @@ endif()
 install(FILES ${PROJECT_BINARY_DIR}/nodeapp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The README keeps its links: its pictures and notes sit below it as they do in the sources.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
+file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg
+  ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${NODEAPP_PICTURES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
