@@ -21,7 +21,7 @@ inline constexpr std::size_t kApplicationLineCount = 22;
 // keeps (255 characters and CR LF) come to 5,654 bytes; a file whose 22nd line has not ended
 // after eleven times that many is no application file, and is refused as ended too soon
 // instead of being read on to its end.
-inline constexpr std::size_t kApplicationReadLimit = 64 * 1024;
+inline constexpr std::size_t kApplicationReadLimit = std::size_t{64} * 1024;
 
 using ApplicationValues = std::array<std::string, kFieldCount>;
 using ApplicationLines = std::array<std::string, kApplicationLineCount>;

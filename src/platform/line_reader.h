@@ -21,7 +21,7 @@ class LineReader {
 
   static constexpr std::size_t kMaxLine = 255;
   static constexpr std::size_t kNoLimit = SIZE_MAX;
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   // Takes at most `byteLimit` bytes from the source into lines: past them, the reader is at
   // its end, whatever the source still holds.
