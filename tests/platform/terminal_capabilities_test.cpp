@@ -96,6 +96,15 @@ TEST(TerminalCapabilities, CursorShapesAndColourWhereTheTerminalTakesThem) {
   }
 }
 
+TEST(TerminalCapabilities, MouseReportsWhereTheTerminalGivesThem) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {"xterm-256color", true}, {"screen", true}, {"vt220", true},       {"linux", false},
+      {"dumb", false},          {"", false},      {std::nullopt, false},
+  };
+  for (const auto& [term, mouse] : cases)
+    EXPECT_EQ(detectCapabilities(withTerm(term)).mouse, mouse) << term.value_or("(unset)");
+}
+
 // The Linux console's SGR 90-97 also turn its bold on, which 30-37 do not turn off again: a
 // normal cell drawn after a bright one would stay bright. There every bright foreground must go
 // as bold on one of the eight colours, and bold must go off again for a normal one.

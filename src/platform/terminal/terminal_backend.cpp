@@ -24,10 +24,6 @@ bool isTermination(int signal) {
   return signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
 }
 
-bool mouseCapable(const std::optional<std::string>& term) {
-  return term && *term != "linux" && *term != "dumb" && !term->empty();
-}
-
 timespec toTimespec(Time duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   timespec spec{};
@@ -63,7 +59,7 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
       capabilities_(suitableCapabilities(environment)),
       modes_{.keyProtocols = !capabilities_.linuxConsole,
              .cursorColour = capabilities_.cursorColour},
-      mouseAvailable_(mouseCapable(environment.term)),
+      mouseAvailable_(capabilities_.mouse),
       tty_(input),
       renderer_(renderOptionsFor(capabilities_)),
       decoder_(capabilities_.utf8, std::move(chords)),

@@ -90,6 +90,8 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
   capabilities.cursorShapes = known && !capabilities.linuxConsole;
   capabilities.cursorColour =
       capabilities.cursorShapes && capabilities.depth != ColourDepth::kMonochrome;
+  const std::string givenTerm = environment.term.value_or("");
+  capabilities.mouse = !givenTerm.empty() && givenTerm != "dumb" && givenTerm != "linux";
   return capabilities;
 }
 

@@ -29,6 +29,7 @@ struct TerminalCapabilities {
   bool cursorShapes = false;  // DECSCUSR is understood
   bool cursorColour = false;  // the cursor colour can be set (OSC 12) and reset (OSC 112)
   bool linuxConsole = false;  // the Linux virtual console (TERM=linux)
+  bool mouse = false;         // SGR mouse reports can be asked for
 };
 
 // Reads the variables through `lookup` (std::getenv, or a table in a test); a null result
@@ -46,6 +47,8 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 // as something else (it has its own cursor sizes instead).
 // Cursor colour: the same families, when colour is shown at all; the Linux console would
 // print the request as text.
+// Mouse: any TERM but an unset, empty, "dumb" or "linux" one (the console gives its mouse to
+// its own selection).
 TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);
 
 // `base` with the depth, UTF-8 and cursor-shape choices of `capabilities`: DECSCUSR where
