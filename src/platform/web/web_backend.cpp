@@ -93,17 +93,19 @@ void WebBackend::ended(int exitCode, std::string_view failure) {
   page_ended(exitCode, std::string(failure).c_str());
 }
 
+// Most presents repeat the screen last shown: the page hears only of a change.
 void WebBackend::present(const ScreenPage& screen) {
-  if (!(screen == shown_)) textStale_ = true;
+  if (shown_ && *shown_ == screen) return;
   shown_ = screen;
+  textStale_ = true;
   const Cursor& cursor = screen.cursor;
   page_present(screen.bytes(), cursor.row, cursor.column, cursor.startLine, cursor.endLine);
 }
 
 // The page catches up with the program: the text copy of the screen, and the files.
 void WebBackend::settle(bool forOperator) {
-  if (textStale_) {
-    page_show_text(rowsText(shown_).c_str());
+  if (textStale_ && shown_) {
+    page_show_text(rowsText(*shown_).c_str());
     textStale_ = false;
   }
   page_settled(forOperator ? 1 : 0);

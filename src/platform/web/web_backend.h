@@ -61,8 +61,8 @@ class WebBackend : public Backend {
   InputEvents queued_;
   int takenButtons_ = 0;  // the buttons held after the last report taken
   bool mouseReporting_ = false;
-  ScreenPage shown_;
-  bool textStale_ = true;
+  std::optional<ScreenPage> shown_;
+  bool textStale_ = false;  // the page's text copy is not yet of shown_
 };
 
 // Mounts the browser's lasting storage (IndexedDB) at `directory` and waits until the files
