@@ -41,19 +41,19 @@ int print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::CommandLine line = cli::ParseCommandLine({argv + 1, argv + argc});
+  const cli::CommandLine line = cli::parseCommandLine({argv + 1, argv + argc});
   switch (line.action) {
     case cli::CommandLine::Action::Help:
-      return print(cli::UsageText());
+      return print(cli::usageText());
     case cli::CommandLine::Action::Version:
-      return print(cli::VersionText());
+      return print(cli::versionText());
     case cli::CommandLine::Action::Refuse:
       return refuse(line.problem);
     case cli::CommandLine::Action::Run:
       break;
   }
   if (!line.directory.empty()) {
-    if (const auto problem = cli::DirectoryProblem(line.directory)) {
+    if (const auto problem = cli::directoryProblem(line.directory)) {
       std::fprintf(stderr, "nodeapp: %s\n", problem->c_str());
       return 2;
     }

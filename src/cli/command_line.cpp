@@ -10,14 +10,14 @@
 namespace cli {
 namespace {
 
-CommandLine Refuse(std::string problem) {
+CommandLine refuse(std::string problem) {
   CommandLine line;
   line.action = CommandLine::Action::Refuse;
   line.problem = std::move(problem);
   return line;
 }
 
-CommandLine Do(CommandLine::Action action) {
+CommandLine resultFor(CommandLine::Action action) {
   CommandLine line;
   line.action = action;
   return line;
@@ -25,7 +25,7 @@ CommandLine Do(CommandLine::Action action) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const char* const> arguments) {
+CommandLine parseCommandLine(std::span<const char* const> arguments) {
   CommandLine line;
   bool optionsEnded = false;
   bool haveDirectory = false;
@@ -36,17 +36,17 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       if (word == "--") {
         optionsEnded = true;
       } else if (word == "--help") {
-        return Do(CommandLine::Action::Help);
+        return resultFor(CommandLine::Action::Help);
       } else if (word == "--version") {
-        return Do(CommandLine::Action::Version);
+        return resultFor(CommandLine::Action::Version);
       } else if (word.starts_with("--")) {
-        return Refuse("unknown option '" + std::string(word) + "'");
+        return refuse("unknown option '" + std::string(word) + "'");
       } else {
         // A cluster of short options, as in "-hV": the first letter decides.
         const char letter = word[1];
-        if (letter == 'h') return Do(CommandLine::Action::Help);
-        if (letter == 'V') return Do(CommandLine::Action::Version);
-        return Refuse("unknown option '-" + std::string(1, letter) + "'");
+        if (letter == 'h') return resultFor(CommandLine::Action::Help);
+        if (letter == 'V') return resultFor(CommandLine::Action::Version);
+        return refuse("unknown option '-" + std::string(1, letter) + "'");
       }
       continue;
     }
@@ -57,12 +57,12 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       extra = word;
     }
   }
-  if (extra) return Refuse("extra operand '" + *extra + "'");
-  if (haveDirectory && line.directory.empty()) return Refuse("the directory name is empty");
+  if (extra) return refuse("extra operand '" + *extra + "'");
+  if (haveDirectory && line.directory.empty()) return refuse("the directory name is empty");
   return line;
 }
 
-std::optional<std::string> DirectoryProblem(const std::filesystem::path& directory) {
+std::optional<std::string> directoryProblem(const std::filesystem::path& directory) {
   const std::string quoted = "'" + directory.string() + "'";
   std::error_code error;
   const auto status = std::filesystem::status(directory, error);
@@ -72,7 +72,7 @@ std::optional<std::string> DirectoryProblem(const std::filesystem::path& directo
   return std::nullopt;
 }
 
-std::string UsageText() {
+std::string usageText() {
   return R"(Usage: nodeapp [OPTION]... [DIRECTORY]
 The Tovaro Node Application Form: a full-screen form with which the operator
 of a bulletin-board system applies to become a node of the Tovaro network.
@@ -115,7 +115,7 @@ See nodeapp(1) for more.
 )";
 }
 
-std::string VersionText() {
+std::string versionText() {
   return "nodeapp " NODEAPP_VERSION "\n";
 }
 

@@ -20,13 +20,13 @@ struct CommandLine {
 
 // The arguments after the program's name. Options are taken in order and the first of
 // --help, --version or an unknown option decides; "--" ends the options.
-CommandLine ParseCommandLine(std::span<const char* const> arguments);
+CommandLine parseCommandLine(std::span<const char* const> arguments);
 
 // Why `directory` cannot be where the form saves and loads, or nothing when it can.
-std::optional<std::string> DirectoryProblem(const std::filesystem::path& directory);
+std::optional<std::string> directoryProblem(const std::filesystem::path& directory);
 
 // What -h and -V print, each ending in a line break.
-std::string UsageText();
-std::string VersionText();
+std::string usageText();
+std::string versionText();
 
 }  // namespace cli

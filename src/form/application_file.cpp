@@ -18,13 +18,13 @@ namespace form {
 namespace {
 
 // Shows a failed file operation's message in the error box, as the pick list shows its own.
-void ShowFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
+void showFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
                    std::string_view message) {
-  const int mousePresent = mouse.Reset();
+  const int mousePresent = mouse.reset();
   toolkit.errors.MessageBox(9, message, 0, mousePresent);
 }
 
-ApplicationValues ValuesOf(const FieldTable& table) {
+ApplicationValues valuesOf(const FieldTable& table) {
   ApplicationValues values;
   for (std::size_t i = 0; i < values.size() && i < table.size(); ++i) values[i] = table[i].value;
   return values;
@@ -44,16 +44,16 @@ bool Form::SaveApplication() {
   console_.locate(10, 21);
   console_.print("SAVE Application:");
 
-  if (AskYesNo(console_, 12, 25, "SAVE")) {
+  if (askYesNo(console_, 12, 25, "SAVE")) {
     try {
-      if (!IsSafeFileName(fileName)) throw platform::FileError("Bad file name");
-      platform::TextFileWriter file(dos_, fileName, BackupFileName(fileName));
-      for (const std::string& line : ToLines(fileLabels_, ValuesOf(fieldTable_)))
+      if (!isSafeFileName(fileName)) throw platform::FileError("Bad file name");
+      platform::TextFileWriter file(dos_, fileName, backupFileName(fileName));
+      for (const std::string& line : ToLines(fileLabels_, valuesOf(fieldTable_)))
         file.writeLine(line);
       file.close();
     } catch (const platform::FileError& error) {
       // Nothing was written: back to the form with every value as it was.
-      ShowFileError(toolkit_, mouse_, error.what());
+      showFileError(toolkit_, mouse_, error.what());
       toolkit_.windows.CloseWindow(-1);
       toolkit_.keyboard.FlushKeys();
       return false;
@@ -78,13 +78,13 @@ void Form::LoadApplication() {
   try {
     platform::TextFileReader file(dos_, path, kApplicationReadLimit);
     // Every line is read before any value changes, so a damaged file changes nothing.
-    LinesRead read = ReadApplication(fileLabels_, file);
+    LinesRead read = readApplication(fileLabels_, file);
     file.close();
     if (!read.values) throw platform::FileError(read.error);
     for (std::size_t i = 0; i < read.values->size() && i < fieldTable_.size(); ++i)
       fieldTable_[i].value = std::move((*read.values)[i]);
   } catch (const platform::FileError& error) {
-    ShowFileError(toolkit_, mouse_, error.what());
+    showFileError(toolkit_, mouse_, error.what());
   }
 }
 

@@ -11,7 +11,7 @@ std::string MakeFileName(std::string_view name, std::string_view phone) {
   return prefix + tail + ".APP";
 }
 
-bool IsSafeFileName(std::string_view name) {
+bool isSafeFileName(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   if (name.find('.', dot + 1) != std::string_view::npos) return false;
@@ -19,7 +19,7 @@ bool IsSafeFileName(std::string_view name) {
   return lib::FilePicker::IsLegalFileName(name);
 }
 
-std::string BackupFileName(std::string_view name) {
+std::string backupFileName(std::string_view name) {
   return std::string(name.substr(0, name.rfind('.'))) + ".BAK";
 }
 

@@ -14,9 +14,9 @@ std::string MakeFileName(std::string_view name, std::string_view phone);
 
 // Whether a file may be created under `name`: a legal 8.3 name with a base name, one dot, no
 // wildcard and no path, so that it can only name a file in the current directory.
-bool IsSafeFileName(std::string_view name);
+bool isSafeFileName(std::string_view name);
 
 // The name a replaced file is kept under: the same base name with the extension ".BAK".
-std::string BackupFileName(std::string_view name);
+std::string backupFileName(std::string_view name);
 
 }  // namespace form

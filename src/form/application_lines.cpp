@@ -9,14 +9,14 @@ constexpr std::size_t kEmptyLine = 6;           // 0-based: line 7, after the ad
 
 // The prefix of the line that carries field `index` (0-based): fields 1 to 5 carry labels 1
 // to 5, field 6 nine blanks, fields 7 to 21 labels 6 to 20.
-std::string_view LinePrefix(const FileLabelTable& labels, std::size_t index) {
+std::string_view linePrefix(const FileLabelTable& labels, std::size_t index) {
   if (index < kSecondAddressField) return labels[index];
   if (index == kSecondAddressField) return kSecondAddressPrefix;
   return labels[index - 1];
 }
 
 // The line (0-based) that carries field `index`.
-std::size_t LineOf(std::size_t index) {
+std::size_t lineOf(std::size_t index) {
   return index < kEmptyLine ? index : index + 1;
 }
 
@@ -25,8 +25,8 @@ std::size_t LineOf(std::size_t index) {
 ApplicationLines ToLines(const FileLabelTable& labels, const ApplicationValues& values) {
   ApplicationLines lines;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    std::string& line = lines[LineOf(i)];
-    line = LinePrefix(labels, i);
+    std::string& line = lines[lineOf(i)];
+    line = linePrefix(labels, i);
     line += values[i];
   }
   return lines;
@@ -36,8 +36,8 @@ LinesRead FromLines(const FileLabelTable& labels, std::span<const std::string> l
   if (lines.size() < kApplicationLineCount) return {std::nullopt, "Input past end of file"};
   ApplicationValues values;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string& line = lines[LineOf(i)];
-    const std::size_t prefixLength = LinePrefix(labels, i).size();
+    const std::string& line = lines[lineOf(i)];
+    const std::size_t prefixLength = linePrefix(labels, i).size();
     if (line.size() < prefixLength) return {std::nullopt, "Illegal function call"};
     values[i] = line.substr(prefixLength);
   }

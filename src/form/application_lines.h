@@ -46,7 +46,7 @@ LinesRead FromLines(const FileLabelTable& labels, std::span<const std::string> l
 // with readLine() and atEnd() such as a TextFileReader or a LineReader, and takes the values
 // from them. A failure of the reader comes back as its message.
 template <class Reader>
-LinesRead ReadApplication(const FileLabelTable& labels, Reader& reader) {
+LinesRead readApplication(const FileLabelTable& labels, Reader& reader) {
   std::vector<std::string> lines;
   try {
     while (lines.size() < kApplicationLineCount && !reader.atEnd())

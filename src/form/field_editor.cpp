@@ -60,7 +60,7 @@ constexpr Binding kBindings[] = {
     {platform::keys::kCtrlF5.scanCode, Command::kLoad},
 };
 
-std::optional<Command> CommandOf(int code) {
+std::optional<Command> commandOf(int code) {
   for (const Binding& binding : kBindings) {
     if (binding.code == code) return binding.command;
   }
@@ -74,7 +74,7 @@ constexpr int kShapeEnd = 7;
 // The entry drawing's foreground; editing uses the form's EditForeground.
 constexpr int kEntryForeground = 7;
 
-bool Accepts(int kind, int code) {
+bool accepts(int kind, int code) {
   switch (kind) {
     case 1:
       return code == ' ' || (code >= '0' && code <= '9');
@@ -85,13 +85,13 @@ bool Accepts(int kind, int code) {
   }
 }
 
-bool IsSeparator(const Field& field, int position) {
+bool isSeparator(const Field& field, int position) {
   if (position < 1 || position > static_cast<int>(field.mask.size())) return false;
   const char m = field.mask[static_cast<std::size_t>(position - 1)];
   return m == '-' || m == '/';
 }
 
-bool AllSpaces(std::string_view text) {
+bool allSpaces(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
@@ -106,20 +106,20 @@ class EditRun {
         table_(table),
         fieldCount_(fieldCount) {}
 
-  void Run(bool& loadRequested, bool& clearRequested) {
-    Enter();
-    while (!Step(loadRequested, clearRequested)) {
+  void run(bool& loadRequested, bool& clearRequested) {
+    enter();
+    while (!step(loadRequested, clearRequested)) {
     }
-    Leave();
+    leave();
   }
 
  private:
-  Field& Current() { return table_[static_cast<std::size_t>(currentField_ - 1)]; }
-  int Position() { return cursorColumn_ - Current().column + 1; }
-  int FirstCell() { return Current().column; }
-  int LastCell() { return Current().column + Current().length - 1; }
+  Field& current() { return table_[static_cast<std::size_t>(currentField_ - 1)]; }
+  int position() { return cursorColumn_ - current().column + 1; }
+  int firstCell() { return current().column; }
+  int lastCell() { return current().column + current().length - 1; }
 
-  void Enter() {
+  void enter() {
     console_.setCursorVisible(false);
     insertMode_ = false;
     console_.locate(console_.row(), console_.column(), false, kUnderlineStart, kShapeEnd);
@@ -136,10 +136,10 @@ class EditRun {
         console_.print(std::string_view(field.value).substr(static_cast<std::size_t>(p - 1), 1));
       }
     }
-    GoToField(1);
+    goToField(1);
   }
 
-  void Leave() {
+  void leave() {
     for (int f = 0; f < fieldCount_; ++f) {
       std::string& value = table_[static_cast<std::size_t>(f)].value;
       std::replace(value.begin(), value.end(), '\0', ' ');
@@ -149,12 +149,12 @@ class EditRun {
   }
 
   // One edit step; true when a finishing key ended the editing.
-  bool Step(bool& loadRequested, bool& clearRequested) {
+  bool step(bool& loadRequested, bool& clearRequested) {
     console_.setColour(colours_.editForeground, colours_.fieldBackground);
-    console_.locate(Current().row, cursorColumn_, true, insertMode_ ? kBlockStart : kUnderlineStart,
+    console_.locate(current().row, cursorColumn_, true, insertMode_ ? kBlockStart : kUnderlineStart,
                     kShapeEnd);
-    if (IsSeparator(Current(), Position())) {
-      MoveRight();
+    if (isSeparator(current(), position())) {
+      moveRight();
       return false;
     }
     std::string key;
@@ -162,80 +162,80 @@ class EditRun {
 
     int code = static_cast<unsigned char>(key.front());
     if (code >= 32 && code <= 126) {
-      Type(static_cast<char>(code));
+      type(static_cast<char>(code));
       return false;
     }
     if (code == 0) code = static_cast<unsigned char>(key.back());
-    return DoCommand(code, loadRequested, clearRequested);
+    return doCommand(code, loadRequested, clearRequested);
   }
 
-  void Type(char ch) {
-    Field& field = Current();
-    if (!Accepts(field.kind, static_cast<unsigned char>(ch))) return;
-    const auto at = static_cast<std::size_t>(Position() - 1);
+  void type(char ch) {
+    Field& field = current();
+    if (!accepts(field.kind, static_cast<unsigned char>(ch))) return;
+    const auto at = static_cast<std::size_t>(position() - 1);
     if (at >= field.value.size()) return;
     if (insertMode_) {
       field.value.insert(at, 1, ch);
       field.value.resize(static_cast<std::size_t>(field.length));
-      WriteValue();
+      writeValue();
     } else {
       field.value[at] = ch;
       console_.print(std::string_view(&ch, 1));
     }
-    MoveRight();
+    moveRight();
   }
 
   // Backspace first blanks the character before the cursor, then goes on as Del there.
-  bool DoCommand(int code, bool& loadRequested, bool& clearRequested) {
-    if (code == platform::keys::kCharBackspace && cursorColumn_ != FirstCell()) {
-      Backspace();
+  bool doCommand(int code, bool& loadRequested, bool& clearRequested) {
+    if (code == platform::keys::kCharBackspace && cursorColumn_ != firstCell()) {
+      backspace();
       code = platform::keys::kScanDel;
     }
-    const auto command = CommandOf(code);
+    const auto command = commandOf(code);
     if (!command) return false;
     switch (*command) {
       case Command::kRight:
-        MoveRight();
+        moveRight();
         break;
       case Command::kLeft:
-        MoveLeft();
+        moveLeft();
         break;
       case Command::kEnd:
-        End();
+        end();
         break;
       case Command::kHome:
-        Home();
+        home();
         break;
       case Command::kNextField:
-        GoToField(currentField_ == fieldCount_ ? 1 : currentField_ + 1);
+        goToField(currentField_ == fieldCount_ ? 1 : currentField_ + 1);
         break;
       case Command::kLastField:
-        GoToField(fieldCount_);
+        goToField(fieldCount_);
         break;
       case Command::kPreviousField:
-        GoToField(currentField_ == 1 ? fieldCount_ : currentField_ - 1);
+        goToField(currentField_ == 1 ? fieldCount_ : currentField_ - 1);
         break;
       case Command::kFirstField:
-        GoToField(1);
+        goToField(1);
         break;
       case Command::kDelete:
-        Delete();
+        closeGap();
         break;
       case Command::kEraseField:
-        Current().value.assign(static_cast<std::size_t>(Current().length), ' ');
-        cursorColumn_ = FirstCell();
-        WriteValue();
+        current().value.assign(static_cast<std::size_t>(current().length), ' ');
+        cursorColumn_ = firstCell();
+        writeValue();
         break;
       case Command::kClearAll:
         clearRequested = true;
         return true;
       case Command::kToggleInsert:
         insertMode_ = !insertMode_;
-        console_.locate(Current().row, cursorColumn_, true,
+        console_.locate(current().row, cursorColumn_, true,
                         insertMode_ ? kBlockStart : kUnderlineStart, kShapeEnd);
         break;
       case Command::kHelp:
-        ShowHelp();
+        showHelp();
         break;
       case Command::kSave:
         return true;
@@ -246,62 +246,62 @@ class EditRun {
     return false;
   }
 
-  void GoToField(int field) {
+  void goToField(int field) {
     currentField_ = field;
-    cursorColumn_ = FirstCell();
+    cursorColumn_ = firstCell();
   }
 
-  void MoveRight() {
-    if (cursorColumn_ < LastCell()) ++cursorColumn_;
+  void moveRight() {
+    if (cursorColumn_ < lastCell()) ++cursorColumn_;
   }
 
-  void MoveLeft() {
-    if (cursorColumn_ == FirstCell()) return;
-    cursorColumn_ -= IsSeparator(Current(), Position() - 1) ? 2 : 1;
+  void moveLeft() {
+    if (cursorColumn_ == firstCell()) return;
+    cursorColumn_ -= isSeparator(current(), position() - 1) ? 2 : 1;
   }
 
-  void End() {
-    const std::string& value = Current().value;
-    if (AllSpaces(value)) {
-      cursorColumn_ = LastCell();
+  void end() {
+    const std::string& value = current().value;
+    if (allSpaces(value)) {
+      cursorColumn_ = lastCell();
       return;
     }
     const int after = static_cast<int>(value.find_last_not_of(' ')) + 1;
-    cursorColumn_ = std::min(FirstCell() + after, LastCell());
+    cursorColumn_ = std::min(firstCell() + after, lastCell());
   }
 
-  void Home() {
-    const std::string& value = Current().value;
+  void home() {
+    const std::string& value = current().value;
     cursorColumn_ =
-        FirstCell() + (AllSpaces(value) ? 0 : static_cast<int>(value.find_first_not_of(' ')));
+        firstCell() + (allSpaces(value) ? 0 : static_cast<int>(value.find_first_not_of(' ')));
   }
 
   // Blanks the character before the cursor (the one before a separator, stepping over it).
-  void Backspace() {
-    Field& field = Current();
-    const int p = Position();
-    const int back = IsSeparator(field, p - 1) ? 2 : 1;
+  void backspace() {
+    Field& field = current();
+    const int p = position();
+    const int back = isSeparator(field, p - 1) ? 2 : 1;
     cursorColumn_ -= back;
     field.value[static_cast<std::size_t>(p - back - 1)] = ' ';
-    if (!field.mask.empty()) WriteValue();
+    if (!field.mask.empty()) writeValue();
   }
 
   // Only in a field without a mask: closes the gap under the cursor.
-  void Delete() {
-    Field& field = Current();
+  void closeGap() {
+    Field& field = current();
     if (!field.mask.empty()) return;
-    field.value.erase(static_cast<std::size_t>(Position() - 1), 1);
+    field.value.erase(static_cast<std::size_t>(position() - 1), 1);
     field.value.push_back(' ');
-    WriteValue();
+    writeValue();
   }
 
   // The whole value from the field's first cell, in the colours of the step.
-  void WriteValue() {
-    console_.locate(Current().row, FirstCell());
-    console_.print(Current().value);
+  void writeValue() {
+    console_.locate(current().row, firstCell());
+    console_.print(current().value);
   }
 
-  void ShowHelp() {
+  void showHelp() {
     auto& windows = toolkit_.windows;
     windows.OpenWindow(3, 20, 16, 40, 14, 1, 2, -1);
     console_.setColour(15, 0);
@@ -348,7 +348,7 @@ class EditRun {
 
 void FieldEditor::EditFields(FieldTable& table, int fieldCount, bool& loadRequested,
                              bool& clearRequested) {
-  EditRun(console_, toolkit_, colours_, table, fieldCount).Run(loadRequested, clearRequested);
+  EditRun(console_, toolkit_, colours_, table, fieldCount).run(loadRequested, clearRequested);
 }
 
 }  // namespace form

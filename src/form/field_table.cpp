@@ -62,7 +62,7 @@ constexpr std::array<ScreenLabel, 20> kScreenLabels = {{
 
 }  // namespace
 
-FileLabelTable BuildFileLabels() {
+FileLabelTable buildFileLabels() {
   return {"NAME: ",
           "AGE: ",
           "BIRTH DATA: ",
@@ -85,7 +85,7 @@ FileLabelTable BuildFileLabels() {
           "OTHER ADDRESS: "};
 }
 
-void ResetFields(FieldTable& table) {
+void resetFields(FieldTable& table) {
   for (std::size_t i = 0; i < kDefinitions.size() && i < table.size(); ++i) {
     const Definition& d = kDefinitions[i];
     Field& f = table[i];
@@ -99,7 +99,7 @@ void ResetFields(FieldTable& table) {
   }
 }
 
-const std::array<ScreenLabel, 20>& ScreenLabels() {
+const std::array<ScreenLabel, 20>& screenLabels() {
   return kScreenLabels;
 }
 

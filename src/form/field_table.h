@@ -28,11 +28,11 @@ inline constexpr int kFileLabelCount = 20;
 using FileLabelTable = std::array<std::string, kFileLabelCount>;
 
 // The 20 file labels, "NAME: " to "OTHER ADDRESS: ".
-FileLabelTable BuildFileLabels();
+FileLabelTable buildFileLabels();
 
 // Puts every field back to its definition: length, column, row, kind and initial value, and
 // the masks of the date and phone fields.
-void ResetFields(FieldTable& table);
+void resetFields(FieldTable& table);
 
 // A screen label of the form and where it stands (row and column from 1).
 struct ScreenLabel {
@@ -41,6 +41,6 @@ struct ScreenLabel {
   std::string_view text;
 };
 // The 20 screen labels in table order (field 6 has none).
-const std::array<ScreenLabel, 20>& ScreenLabels();
+const std::array<ScreenLabel, 20>& screenLabels();
 
 }  // namespace form

@@ -52,7 +52,7 @@ class Form {
 
  private:
   // Draws the form's frame, title, labels and key hints.
-  void DrawForm();
+  void drawForm();
 
   platform::Console& console_;
   toolkit::Toolkit& toolkit_;

@@ -20,7 +20,7 @@ struct BoxLine {
 
 // After a second, "(C)ontinue" blinks on the box's bottom edge; keys typed until then are
 // dropped, and the box waits for C.
-void AwaitContinue(platform::Console& console, toolkit::KeyboardServices& keyboard, int row,
+void awaitContinue(platform::Console& console, toolkit::KeyboardServices& keyboard, int row,
                    int column) {
   keyboard.Pause(1.0f);
   console.setForeground(30);
@@ -76,7 +76,7 @@ void Form::ShowSubmissionBox() {
     console_.printLine(line.text);
   }
 
-  AwaitContinue(console_, toolkit_.keyboard, 16, 30);
+  awaitContinue(console_, toolkit_.keyboard, 16, 30);
 }
 
 void Form::ShowPaymentBox() {
@@ -99,7 +99,7 @@ void Form::ShowPaymentBox() {
     console_.printLine(line.text);
   }
 
-  AwaitContinue(console_, toolkit_.keyboard, 21, 40);
+  awaitContinue(console_, toolkit_.keyboard, 21, 40);
 }
 
 void Form::ShowCredits() {

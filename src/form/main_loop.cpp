@@ -27,7 +27,7 @@ void Form::ConfirmQuit() {
   console_.locate(14, 25);
   console_.print("QUIT Application:");
 
-  quitRequested_ = AskYesNo(console_, 16, 29, "QUIT");
+  quitRequested_ = askYesNo(console_, 16, 29, "QUIT");
 
   toolkit_.keyboard.Pause(0.7f);
   toolkit_.windows.CloseWindow(-1);  // the quit box

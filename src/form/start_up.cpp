@@ -17,7 +17,7 @@ int Form::StartUp() {
   fieldCount_ = kFieldCount;
   // The tables: every number 0, every text empty, until ResetForm fills them.
   fieldTable_.assign(static_cast<std::size_t>(fieldCount_), Field{});
-  fileLabels_ = BuildFileLabels();
+  fileLabels_ = buildFileLabels();
   // A blue screen.
   console_.locate(1, 1);
   console_.setColour(0, 1);
@@ -30,13 +30,13 @@ int Form::StartUp() {
   toolkit_.windows.CloseWindow(-1);
   // The form's frame, title, labels and key hints; the fields' first values; then the form
   // runs until the operator quits.
-  DrawForm();
+  drawForm();
   ResetForm();
   quitRequested_ = false;
   return RunForm();
 }
 
-void Form::DrawForm() {
+void Form::drawForm() {
   toolkit_.windows.OpenWindow(2, 3, 22, 75, 3, 2, 2, -1);
 
   console_.setColour(11, 4);
@@ -44,7 +44,7 @@ void Form::DrawForm() {
   console_.printLine("Tovaro Node Application Form");
 
   console_.setColour(colours_.labelColour, 8);
-  const auto& labels = ScreenLabels();
+  const auto& labels = screenLabels();
   for (std::size_t i = 0; i < labels.size(); ++i) {
     console_.locate(labels[i].row, labels[i].column);
     console_.print(labels[i].text);
@@ -71,7 +71,7 @@ void Form::DrawForm() {
 }
 
 void Form::ResetForm() {
-  ResetFields(fieldTable_);
+  resetFields(fieldTable_);
 }
 
 }  // namespace form

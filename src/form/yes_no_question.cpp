@@ -4,7 +4,7 @@
 
 namespace form {
 
-bool AskYesNo(platform::Console& console, int row, int column, std::string_view word) {
+bool askYesNo(platform::Console& console, int row, int column, std::string_view word) {
   console.locate(row, column);
   console.setForeground(15);
   console.print(word);

@@ -7,7 +7,7 @@
 
 namespace lib {
 
-std::string FilePicker::Location() const {
+std::string FilePicker::currentLocation() const {
   std::string directory(64, ' ');
   dos_.GetDirectory(0, directory);
   const std::size_t end = directory.find('\0');
@@ -18,7 +18,7 @@ std::string FilePicker::Location() const {
 
 bool FilePicker::IsDirectory(std::string& path) {
   if (path.size() > 3 && path.back() == '\\') path.pop_back();
-  const std::string location = Location();
+  const std::string location = currentLocation();
   // A failed change only sets the flag; the work goes on.
   directoryError_ = false;
   if (!dos_.SetDirectory(path)) directoryError_ = true;

@@ -9,8 +9,8 @@ namespace lib {
 namespace {
 
 // A pattern holds the characters of a DOS name, its dots and the wildcards.
-bool MayStandInAPattern(char c) {
-  return platform::IsDosNameCharacter(c) || c == '.' ||
+bool mayStandInAPattern(char c) {
+  return platform::isDosNameCharacter(c) || c == '.' ||
          platform::kDosWildcards.find(c) != std::string_view::npos;
 }
 
@@ -19,7 +19,7 @@ bool MayStandInAPattern(char c) {
 bool FilePicker::IsLegalFileName(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name)
-    if (!MayStandInAPattern(c)) return false;
+    if (!mayStandInAPattern(c)) return false;
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return name.size() <= 8;
   // Only the first dot counts: at most 8 characters before it, 3 after it.

@@ -17,7 +17,7 @@ constexpr std::string_view kIllegalName = "Not a legal filename!";
 constexpr std::string_view kNoMatch = "No match found!";
 constexpr int kMessageRow = 9;
 
-bool IsBlank(const std::string& name) {
+bool isBlank(const std::string& name) {
   return name.find_first_not_of(' ') == std::string::npos;
 }
 
@@ -26,11 +26,11 @@ bool IsBlank(const std::string& name) {
 std::string FilePicker::PickFile(std::string_view pattern) {
   std::vector<PickEntry> entries;
   entries.reserve(kMaxEntries);
-  const int mousePresent = mouse_.Reset();
+  const int mousePresent = mouse_.reset();
   // Each directory is read once while the pattern is taken apart and searched; nothing read
   // is held while the operator looks at a message or the list.
   std::optional<platform::Dos::ListingScope> reading(std::in_place, dos_);
-  const std::string location = Location();
+  const std::string location = currentLocation();
 
   // Whatever happens, the location current on entry is current again on the way out.
   const auto finish = [&](std::string result) {
@@ -69,7 +69,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
 
   std::string name(12, ' ');
   dos_.FindFirst(0, filePattern, name);
-  if (IsBlank(name)) {
+  if (isBlank(name)) {
     reading.reset();
     toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
     dos_.EndSearch();
@@ -78,14 +78,14 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   entries.push_back(PickEntry{name});
   while (static_cast<int>(entries.size()) < kMaxEntries) {
     dos_.FindNext(name);
-    if (IsBlank(name)) break;
+    if (isBlank(name)) break;
     entries.push_back(PickEntry{name});
   }
   dos_.EndSearch();
   reading.reset();
   if (directory.back() != '\\') directory += '\\';
 
-  const int chosen = entries.size() == 1 ? 0 : RunList(entries, directory, filePattern);
+  const int chosen = entries.size() == 1 ? 0 : runList(entries, directory, filePattern);
   if (chosen < 0) return finish("");
   return finish(platform::Console::upperCase(directory) +
                 entries[static_cast<std::size_t>(chosen)].name);

@@ -41,10 +41,10 @@ class FilePicker {
 
  private:
   // The current drive's letter, ":\" and that drive's current directory: C:\FORMS, or C:\.
-  std::string Location() const;
+  std::string currentLocation() const;
   // Shows the entries in a framed list and lets the user pick one; the chosen entry's index
   // (0-based), or -1 when the user chose nothing.
-  int RunList(std::vector<PickEntry>& entries, const std::string& directory,
+  int runList(std::vector<PickEntry>& entries, const std::string& directory,
               const std::string& filePattern);
 
   toolkit::Toolkit& toolkit_;

@@ -37,7 +37,7 @@ bool FilePicker::ColourDisplay() {
   return code < 3 || code > 5;  // 3 to 5: the Hercules family
 }
 
-int FilePicker::RunList(std::vector<PickEntry>& entries, const std::string& directory,
+int FilePicker::runList(std::vector<PickEntry>& entries, const std::string& directory,
                         const std::string& filePattern) {
   toolkit::Screen& screen = toolkit_.screen;
   const int count = static_cast<int>(entries.size());

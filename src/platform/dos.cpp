@@ -28,17 +28,17 @@ constexpr std::size_t kEntriesWorthReturning = 10'000;
 
 // What the program keeps after a large directory was read does not grow with its size: the
 // freed memory goes back to the system.
-void ReturnFreedMemory() {
+void returnFreedMemory() {
 #ifdef __GLIBC__
   ::malloc_trim(0);
 #endif
 }
 
-bool IsSeparator(char c) {
+bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view text) {
+std::string_view withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
@@ -51,35 +51,35 @@ struct DosPath {
   std::vector<std::string> names;  // trailing blanks removed; empty names left out
 };
 
-DosPath ParseDosPath(std::string_view text) {
+DosPath parseDosPath(std::string_view text) {
   DosPath path;
   if (text.size() >= 2 && text[1] == ':') {
     path.otherDrive = text[0] != 'C' && text[0] != 'c';
     text.remove_prefix(2);
   }
-  path.absolute = !text.empty() && IsSeparator(text.front());
-  path.endsWithSeparator = !text.empty() && IsSeparator(text.back());
+  path.absolute = !text.empty() && isSeparator(text.front());
+  path.endsWithSeparator = !text.empty() && isSeparator(text.back());
   while (!text.empty()) {
-    const auto end = std::find_if(text.begin(), text.end(), IsSeparator);
+    const auto end = std::find_if(text.begin(), text.end(), isSeparator);
     const auto length = static_cast<std::size_t>(end - text.begin());
-    const std::string_view name = WithoutTrailingBlanks(text.substr(0, length));
+    const std::string_view name = withoutTrailingBlanks(text.substr(0, length));
     if (!name.empty()) path.names.emplace_back(name);
     text.remove_prefix(std::min(text.size(), length + 1));
   }
   return path;
 }
 
-bool IsDirectoryAt(const fs::path& path) {
+bool isDirectoryAt(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool IsRegularFileAt(const fs::path& path) {
+bool isRegularFileAt(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool ExistsAt(const fs::path& path) {
+bool existsAt(const fs::path& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
 }
@@ -93,7 +93,7 @@ struct HostEntry {
 
 // The entries of a host directory ("." and ".." left out), sorted by name, or nothing when it
 // cannot be read.
-std::optional<std::vector<HostEntry>> ListDirectory(const fs::path& directory,
+std::optional<std::vector<HostEntry>> listDirectory(const fs::path& directory,
                                                     const std::function<void()>& checkpoint) {
   DIR* stream = ::opendir(directory.c_str());
   if (!stream) return std::nullopt;
@@ -116,19 +116,19 @@ std::optional<std::vector<HostEntry>> ListDirectory(const fs::path& directory,
 
 // Whether an entry is of the kind wanted, from its listed type where that tells, else from
 // the file it leads to (a link counts as what it points at).
-bool IsRegularEntry(const fs::path& directory, const std::string& name, unsigned char type) {
+bool isRegularEntry(const fs::path& directory, const std::string& name, unsigned char type) {
   if (type == DT_REG) return true;
   if (type != DT_LNK && type != DT_UNKNOWN) return false;
-  return IsRegularFileAt(directory / name);
+  return isRegularFileAt(directory / name);
 }
 
-bool IsDirectoryEntry(const fs::path& directory, const std::string& name, unsigned char type) {
+bool isDirectoryEntry(const fs::path& directory, const std::string& name, unsigned char type) {
   if (type == DT_DIR) return true;
   if (type != DT_LNK && type != DT_UNKNOWN) return false;
-  return IsDirectoryAt(directory / name);
+  return isDirectoryAt(directory / name);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -140,7 +140,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The name of the entry of `directory` on the way down to `below`, if `below` lies below it.
-std::optional<std::string> ChildOnTheWay(const fs::path& directory, const fs::path& below) {
+std::optional<std::string> childOnTheWay(const fs::path& directory, const fs::path& below) {
   auto d = directory.begin();
   auto b = below.begin();
   for (; d != directory.end(); ++d, ++b)
@@ -149,7 +149,7 @@ std::optional<std::string> ChildOnTheWay(const fs::path& directory, const fs::pa
   return b->string();
 }
 
-fs::path StartingDirectory(fs::path start) {
+fs::path startingDirectory(fs::path start) {
   std::error_code error;
   if (start.empty()) start = fs::current_path(error);
   if (error || start.empty()) return "/";
@@ -186,7 +186,7 @@ void Dos::release() const {
     entries += listing->names.size();
   }
   listings_.clear();
-  if (entries >= kEntriesWorthReturning) ReturnFreedMemory();
+  if (entries >= kEntriesWorthReturning) returnFreedMemory();
 }
 
 Dos::Work Dos::work() const {
@@ -200,13 +200,13 @@ Dos::Listing* Dos::listing(const Path& directory) const {
   if (const auto kept = listings_.find(directory); kept != listings_.end())
     return kept->second.get();
   ++work_.directoriesRead;
-  auto entries = ListDirectory(directory, checkShutdown_);
+  auto entries = listDirectory(directory, checkShutdown_);
   std::unique_ptr<Listing> read;
   if (entries) {
     RememberedNames remembered;
     if (const auto known = shown_.find(directory); known != shown_.end()) {
       for (const auto& [host, shown] : known->second)
-        if (shown.name != UpperAscii(host) && IsShortName(shown.name))
+        if (shown.name != upperAscii(host) && isShortName(shown.name))
           remembered.emplace(host, shown.name);
     }
     std::vector<std::string> names;
@@ -230,7 +230,7 @@ Dos::Listing* Dos::listing(const Path& directory) const {
 std::string Dos::shownName(const Path& directory, const std::string& host) const {
   // An upper-case 8.3 name is always its own: of the names equal to it but for case, it comes
   // first in byte order. Nothing needs to be listed for it.
-  if (IsShortName(host) && UpperAscii(host) == host) return host;
+  if (isShortName(host) && upperAscii(host) == host) return host;
   if (Listing* read = listing(directory)) {
     if (const auto index = read->names.find(host)) return read->names.shortName(*index);
   }
@@ -239,7 +239,7 @@ std::string Dos::shownName(const Path& directory, const std::string& host) const
     if (const auto entry = known->second.find(host); entry != known->second.end())
       return entry->second.name;
   }
-  return IsShortName(host) ? UpperAscii(host) : host;
+  return isShortName(host) ? upperAscii(host) : host;
 }
 
 void Dos::remember(const Path& directory, const std::string& host, const std::string& name,
@@ -259,7 +259,7 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
     for (const auto& [host, shown] : known->second)
       if (shown.walked) walked.emplace_back(host, shown.name);
   }
-  if (const auto onTheWay = ChildOnTheWay(directory, current_)) {
+  if (const auto onTheWay = childOnTheWay(directory, current_)) {
     std::string shownAs;
     if (known != shown_.end()) {
       if (const auto entry = known->second.find(*onTheWay); entry != known->second.end())
@@ -269,8 +269,8 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
   }
   for (const bool byShownName : {true, false}) {
     for (const auto& [host, shownAs] : walked) {
-      if (!EqualIgnoringCase(byShownName ? shownAs : host, name)) continue;
-      if (IsDirectoryAt(directory / host)) return host;
+      if (!equalIgnoringCase(byShownName ? shownAs : host, name)) continue;
+      if (isDirectoryAt(directory / host)) return host;
     }
   }
   return std::nullopt;
@@ -282,7 +282,7 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
 // were shown in it.
 std::optional<std::string> Dos::findEntry(const Path& directory, const std::string& name,
                                           bool wantDirectory) const {
-  if (wantDirectory ? IsDirectoryAt(directory / name) : ExistsAt(directory / name)) return name;
+  if (wantDirectory ? isDirectoryAt(directory / name) : existsAt(directory / name)) return name;
   if (wantDirectory) {
     if (auto walked = walkedEntry(directory, name)) return walked;
   }
@@ -291,18 +291,18 @@ std::optional<std::string> Dos::findEntry(const Path& directory, const std::stri
     const auto known = shown_.find(directory);
     if (known == shown_.end()) return std::nullopt;
     for (const auto& [host, shown] : known->second) {
-      if (!EqualIgnoringCase(shown.name, name)) continue;
-      if (wantDirectory ? IsDirectoryAt(directory / host) : ExistsAt(directory / host)) return host;
+      if (!equalIgnoringCase(shown.name, name)) continue;
+      if (wantDirectory ? isDirectoryAt(directory / host) : existsAt(directory / host)) return host;
     }
     return std::nullopt;
   }
   ShortNames& names = read->names;
   const auto fits = [&](std::size_t index) {
-    return !wantDirectory || IsDirectoryEntry(directory, names.host(index), read->types[index]);
+    return !wantDirectory || isDirectoryEntry(directory, names.host(index), read->types[index]);
   };
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (EqualIgnoringCase(names.host(i), name) && fits(i)) return names.host(i);
-  if (const auto index = names.withShortName(UpperAscii(name)); index && fits(*index))
+    if (equalIgnoringCase(names.host(i), name) && fits(i)) return names.host(i);
+  if (const auto index = names.withShortName(upperAscii(name)); index && fits(*index))
     return names.host(*index);
   return std::nullopt;
 }
@@ -327,7 +327,7 @@ std::optional<fs::path> Dos::walk(Path directory, const std::vector<std::string>
 }
 
 Dos::Dos(std::filesystem::path startDirectory, std::function<void()> checkShutdown)
-    : current_(StartingDirectory(std::move(startDirectory))),
+    : current_(startingDirectory(std::move(startDirectory))),
       checkShutdown_(std::move(checkShutdown)) {}
 
 Dos::~Dos() = default;
@@ -362,9 +362,9 @@ void Dos::GetDirectory(int drive, std::string& text) const {
 }
 
 bool Dos::SetDirectory(std::string_view path) {
-  if (WithoutTrailingBlanks(path).empty() || path.find('\0') != std::string_view::npos)
+  if (withoutTrailingBlanks(path).empty() || path.find('\0') != std::string_view::npos)
     return false;
-  const DosPath parsed = ParseDosPath(path);
+  const DosPath parsed = parseDosPath(path);
   if (parsed.otherDrive) return false;
   const ListingScope scope(*this);
   const auto directory =
@@ -377,7 +377,7 @@ bool Dos::SetDirectory(std::string_view path) {
 void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
   if (name.size() < kNameText) return;
   search_ = std::make_unique<Search>();
-  pattern = WithoutTrailingBlanks(pattern);
+  pattern = withoutTrailingBlanks(pattern);
   if (pattern.find('\0') == std::string_view::npos) {
     // The directory part runs up to the last separator (or is a bare drive, as in "C:X*.APP").
     std::size_t split = 0;
@@ -386,7 +386,7 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
     else if (pattern.size() >= 2 && pattern[1] == ':')
       split = 2;
     const std::string_view filePattern = pattern.substr(split);
-    const DosPath parsed = ParseDosPath(pattern.substr(0, split));
+    const DosPath parsed = parseDosPath(pattern.substr(0, split));
     const ListingScope scope(*this);
     std::optional<fs::path> directory;
     if (!parsed.otherDrive && !filePattern.empty())
@@ -401,9 +401,9 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
         const std::string& host = names.host(i);
         if (host.front() == '.') continue;  // hidden
         const std::string& shortName = names.shortName(i);
-        if (!MatchesWildcard(filePattern, shortName)) continue;
-        if (!IsRegularEntry(*directory, host, read->types[i])) continue;
-        matches.push_back({shortName, EqualIgnoringCase(host, shortName) ? std::string() : host});
+        if (!matchesWildcard(filePattern, shortName)) continue;
+        if (!isRegularEntry(*directory, host, read->types[i])) continue;
+        matches.push_back({shortName, equalIgnoringCase(host, shortName) ? std::string() : host});
       }
       std::sort(matches.begin(), matches.end(),
                 [](const Search::Match& a, const Search::Match& b) { return a.name < b.name; });
@@ -428,7 +428,7 @@ void Dos::EndSearch() {
 
 std::filesystem::path Dos::hostPath(std::string_view dosPath) const {
   if (dosPath.find('\0') != std::string_view::npos) throw FileError("Bad file name");
-  const DosPath parsed = ParseDosPath(dosPath);
+  const DosPath parsed = parseDosPath(dosPath);
   if (parsed.otherDrive) throw FileError("Path not found");
   const ListingScope scope(*this);
   const fs::path start = parsed.absolute ? current_.root_path() : current_;

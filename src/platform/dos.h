@@ -63,7 +63,7 @@ class Dos {
   // drive. False, and nothing changed, when it fails.
   bool SetDirectory(std::string_view path);
 
-  // The directory search, with the 8.3 wildcard rules of MatchesWildcard (short_names.h) in
+  // The directory search, with the 8.3 wildcard rules of matchesWildcard (short_names.h) in
   // the directory the pattern names. Attribute 0 lists ordinary files only (read-only
   // included; a link to one counts): no directories, no hidden (dot) files, no devices,
   // sockets or FIFOs; other attributes are taken as 0. Names show in their upper-case 8.3

@@ -25,7 +25,7 @@ inline constexpr std::array<bool, 256> kDosNameCharacters = [] {
   return table;
 }();
 
-constexpr bool IsDosNameCharacter(char c) {
+constexpr bool isDosNameCharacter(char c) {
   return kDosNameCharacters[static_cast<unsigned char>(c)];
 }
 

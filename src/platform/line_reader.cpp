@@ -11,7 +11,7 @@ namespace {
 const char* const kPastEnd = "Input past end of file";
 
 // Appends what still fits of `bytes` to a line kept to LineReader::kMaxLine characters.
-void AppendCut(std::string& line, const char* bytes, std::size_t count) {
+void appendCut(std::string& line, const char* bytes, std::size_t count) {
   const std::size_t room = LineReader::kMaxLine - std::min(line.size(), LineReader::kMaxLine);
   line.append(bytes, std::min(count, room));
 }
@@ -51,13 +51,13 @@ std::string LineReader::readLine() {
     position_ += length + (lineFeed ? 1 : 0);
     taken_ += length + (lineFeed ? 1 : 0);
     if (length > 0) {
-      if (carriageReturn) AppendCut(line, "\r", 1);
+      if (carriageReturn) appendCut(line, "\r", 1);
       carriageReturn = begin[length - 1] == '\r';
-      AppendCut(line, begin, carriageReturn ? length - 1 : length);
+      appendCut(line, begin, carriageReturn ? length - 1 : length);
     }
     if (lineFeed) return line;  // a CR just before it is part of the line end
   }
-  if (carriageReturn) AppendCut(line, "\r", 1);
+  if (carriageReturn) appendCut(line, "\r", 1);
   return line;
 }
 

@@ -8,19 +8,19 @@ namespace platform {
 
 MouseDriver::MouseDriver(Backend& backend) : backend_(backend) {}
 
-int MouseDriver::Reset() {
+int MouseDriver::reset() {
   status_.buttons = 0;
   showCount_ = -1;
   applyReporting();
   return backend_.mouseAvailable() ? -1 : 0;
 }
 
-void MouseDriver::Show() {
+void MouseDriver::show() {
   if (showCount_ < 0) ++showCount_;
   applyReporting();
 }
 
-void MouseDriver::Hide() {
+void MouseDriver::hide() {
   --showCount_;
   applyReporting();
 }
@@ -33,13 +33,13 @@ void MouseDriver::applyReporting() {
   }
 }
 
-void MouseDriver::SaveState(std::span<std::uint8_t> buffer) const {
+void MouseDriver::saveState(std::span<std::uint8_t> buffer) const {
   if (buffer.size() < static_cast<std::size_t>(kStateBytes)) return;
   const std::int32_t words[4] = {status_.x, status_.y, status_.buttons, showCount_};
   std::memcpy(buffer.data(), words, sizeof words);
 }
 
-void MouseDriver::RestoreState(std::span<const std::uint8_t> buffer) {
+void MouseDriver::restoreState(std::span<const std::uint8_t> buffer) {
   if (buffer.size() < static_cast<std::size_t>(kStateBytes)) return;
   std::int32_t words[4];
   std::memcpy(words, buffer.data(), sizeof words);

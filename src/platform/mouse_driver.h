@@ -24,17 +24,17 @@ class MouseDriver {
 
   // Service 0: resets the driver (pointer hidden, buttons up). -1 when a mouse is present, 0
   // when not.
-  int Reset();
+  int reset();
   // Services 1 and 2. The pointer shows while the show count is above zero; the terminal's
   // mouse reporting is on exactly then, so that its own selection works the rest of the time.
-  void Show();
-  void Hide();
+  void show();
+  void hide();
   // Service 3: pointer position and buttons.
-  MouseStatus Position() const { return status_; }
+  MouseStatus position() const { return status_; }
   // Services 15h, 16h and 17h: the driver's state and its size in bytes.
-  int StateSize() const { return kStateBytes; }
-  void SaveState(std::span<std::uint8_t> buffer) const;
-  void RestoreState(std::span<const std::uint8_t> buffer);
+  int stateSize() const { return kStateBytes; }
+  void saveState(std::span<std::uint8_t> buffer) const;
+  void restoreState(std::span<const std::uint8_t> buffer);
 
   // A report from the terminal (in cells of the emulated screen).
   void report(const MouseReport& report);

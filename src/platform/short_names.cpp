@@ -15,23 +15,23 @@ constexpr std::size_t kExtensionLength = 3;
 // need one, all aliases form a single family.
 constexpr std::size_t kMostEntriesInFamilies = 999'999;
 
-bool AllNameCharacters(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsDosNameCharacter);
+bool allNameCharacters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), isDosNameCharacter);
 }
 
 // Blanks and dots left out, every other character a name may not hold turned to "_".
-std::string CleanPart(std::string_view text) {
+std::string cleanPart(std::string_view text) {
   std::string clean;
   for (const char c : text) {
     if (c == ' ' || c == '.') continue;
-    clean += IsDosNameCharacter(c) ? c : '_';
+    clean += isDosNameCharacter(c) ? c : '_';
   }
-  return UpperAscii(clean);
+  return upperAscii(clean);
 }
 
 // The 11 characters of a name's two parts, blank-filled; with `wildcards`, "*" fills the rest
 // of its part with "?" and what follows it in that part is disregarded.
-std::array<char, kBaseLength + kExtensionLength> SplitName(std::string_view name, bool wildcards) {
+std::array<char, kBaseLength + kExtensionLength> splitName(std::string_view name, bool wildcards) {
   std::array<char, kBaseLength + kExtensionLength> parts;
   parts.fill(' ');
   const auto dot = name.rfind('.');
@@ -56,20 +56,20 @@ std::array<char, kBaseLength + kExtensionLength> SplitName(std::string_view name
 
 }  // namespace
 
-std::string UpperAscii(std::string_view text) {
+std::string upperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
 }
 
-bool IsShortName(std::string_view name) {
+bool isShortName(std::string_view name) {
   const auto dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  if (base.empty() || base.size() > kBaseLength || !AllNameCharacters(base)) return false;
+  if (base.empty() || base.size() > kBaseLength || !allNameCharacters(base)) return false;
   if (dot == std::string_view::npos) return true;
   const std::string_view extension = name.substr(dot + 1);
-  return !extension.empty() && extension.size() <= kExtensionLength && AllNameCharacters(extension);
+  return !extension.empty() && extension.size() <= kExtensionLength && allNameCharacters(extension);
 }
 
 ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const RememberedNames& remembered,
@@ -83,26 +83,26 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
   for (const auto& [host, name] : remembered) {
     const auto index = find(host);
     if (!index || taken_.contains(name)) continue;
-    if (name != UpperAscii(host) && IsOwnNameOfAnEntry(name)) continue;
+    if (name != upperAscii(host) && isOwnNameOfAnEntry(name)) continue;
     shortNames_[*index] = name;
     taken_.insert(shortNames_[*index]);
   }
   // The host names that are 8.3 names, first come first served.
   for (std::size_t i = 0; i < hosts_.size(); ++i) {
     checkpoint();
-    if (!shortNames_[i].empty() || !IsShortName(hosts_[i])) continue;
-    shortNames_[i] = UpperAscii(hosts_[i]);
+    if (!shortNames_[i].empty() || !isShortName(hosts_[i])) continue;
+    shortNames_[i] = upperAscii(hosts_[i]);
     if (!taken_.insert(shortNames_[i]).second) shortNames_[i].clear();
   }
 }
 
 // Whether a host name of the directory is `name` but for case. An alias holds a "~", so only
 // host names that hold one need a look, unless `name` holds none.
-bool ShortNames::IsOwnNameOfAnEntry(std::string_view name) const {
+bool ShortNames::isOwnNameOfAnEntry(std::string_view name) const {
   const bool tilde = name.find('~') != std::string_view::npos;
   for (const auto& host : hosts_) {
     if (tilde && host.find('~') == std::string::npos) continue;
-    if (IsShortName(host) && UpperAscii(host) == name) return true;
+    if (isShortName(host) && upperAscii(host) == name) return true;
   }
   return false;
 }
@@ -115,7 +115,7 @@ std::optional<std::size_t> ShortNames::find(std::string_view host) const {
 
 const std::string& ShortNames::shortName(std::size_t index) {
   if (shortNames_[index].empty()) {
-    const AliasParts parts = PartsOf(hosts_[index]);
+    const AliasParts parts = partsOf(hosts_[index]);
     const std::string family = familyOf(parts.base, parts.extension);
     assignFamily(&family);
   }
@@ -123,7 +123,7 @@ const std::string& ShortNames::shortName(std::size_t index) {
 }
 
 std::optional<std::size_t> ShortNames::withShortName(std::string_view name) {
-  if (!IsShortName(name)) return std::nullopt;
+  if (!isShortName(name)) return std::nullopt;
   const auto dot = name.rfind('.');
   const std::string family =
       familyOf(name.substr(0, dot),
@@ -138,12 +138,12 @@ void ShortNames::assignAll() {
   assignFamily(nullptr);
 }
 
-ShortNames::AliasParts ShortNames::PartsOf(std::string_view hostName) {
+ShortNames::AliasParts ShortNames::partsOf(std::string_view hostName) {
   std::string_view rest = hostName;
   while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
   const auto dot = rest.rfind('.');
-  AliasParts parts{CleanPart(rest.substr(0, dot)),
-                   dot == std::string_view::npos ? std::string() : CleanPart(rest.substr(dot + 1))};
+  AliasParts parts{cleanPart(rest.substr(0, dot)),
+                   dot == std::string_view::npos ? std::string() : cleanPart(rest.substr(dot + 1))};
   if (parts.base.empty()) parts.base.push_back('_');
   if (parts.extension.size() > kExtensionLength) parts.extension.resize(kExtensionLength);
   return parts;
@@ -165,7 +165,7 @@ void ShortNames::assignFamily(const std::string* family) {
   for (std::size_t i = 0; i < hosts_.size(); ++i) {
     if (!shortNames_[i].empty()) continue;
     checkpoint();
-    const AliasParts parts = PartsOf(hosts_[i]);
+    const AliasParts parts = partsOf(hosts_[i]);
     if (family && familyOf(parts.base, parts.extension) != *family) continue;
     shortNames_[i] = nextAlias(parts);
     taken_.insert(shortNames_[i]);
@@ -197,7 +197,7 @@ std::string ShortNames::nextAlias(const AliasParts& parts) {
   }
 }
 
-std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
+std::vector<ShortNamedEntry> assignShortNames(std::vector<std::string> hostNames,
                                               const RememberedNames& remembered) {
   std::sort(hostNames.begin(), hostNames.end());
   ShortNames names(std::move(hostNames), remembered);
@@ -209,10 +209,10 @@ std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames
   return entries;
 }
 
-bool MatchesWildcard(std::string_view pattern, std::string_view shortName) {
+bool matchesWildcard(std::string_view pattern, std::string_view shortName) {
   if (pattern.empty()) return false;
-  const auto wanted = SplitName(pattern, true);
-  const auto name = SplitName(shortName, false);
+  const auto wanted = splitName(pattern, true);
+  const auto name = splitName(shortName, false);
   for (std::size_t i = 0; i < wanted.size(); ++i)
     if (wanted[i] != '?' && wanted[i] != name[i]) return false;
   return true;

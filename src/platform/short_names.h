@@ -16,12 +16,12 @@
 namespace platform {
 
 // Letters a to z turned to A to Z; every other byte kept.
-std::string UpperAscii(std::string_view text);
+std::string upperAscii(std::string_view text);
 
 // True for a name of 1 to 8 characters, optionally followed by a "." and 1 to 3 characters,
 // made only of characters that a DOS file name may hold (dos_name_characters.h; lower-case
 // letters count, as DOS shows them in upper case).
-bool IsShortName(std::string_view name);
+bool isShortName(std::string_view name);
 
 struct ShortNamedEntry {
   std::string host;       // the name on the host
@@ -72,12 +72,12 @@ class ShortNames {
     std::string base;       // cleaned up, upper case, never empty
     std::string extension;  // cleaned up, upper case, at most three characters
   };
-  static AliasParts PartsOf(std::string_view hostName);
+  static AliasParts partsOf(std::string_view hostName);
   std::string familyOf(std::string_view base, std::string_view extension) const;
   // Gives an alias to every entry still without a name in `family` (every family if null).
   void assignFamily(const std::string* family);
   std::string nextAlias(const AliasParts& parts);
-  bool IsOwnNameOfAnEntry(std::string_view name) const;
+  bool isOwnNameOfAnEntry(std::string_view name) const;
   void checkpoint() const {
     if (checkpoint_) checkpoint_();
   }
@@ -97,7 +97,7 @@ class ShortNames {
 
 // Gives every host name of one directory its 8.3 name (the rules of ShortNames). The entries
 // come back in the order of `hostNames` sorted by bytes.
-std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames,
+std::vector<ShortNamedEntry> assignShortNames(std::vector<std::string> hostNames,
                                               const RememberedNames& remembered = {});
 
 // The directory search's match of a pattern against an 8.3 name, letters without regard to
@@ -105,6 +105,6 @@ std::vector<ShortNamedEntry> AssignShortNames(std::vector<std::string> hostNames
 // characters) and an extension part (up to 3), blank-filled; "*" fills the rest of its part
 // with "?", and "?" matches any character, a filling blank included. So "*.*" matches every
 // name, "*" and "*." only names without an extension, and "A?.APP" both A.APP and AB.APP.
-bool MatchesWildcard(std::string_view pattern, std::string_view shortName);
+bool matchesWildcard(std::string_view pattern, std::string_view shortName);
 
 }  // namespace platform

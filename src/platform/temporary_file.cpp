@@ -22,13 +22,13 @@ namespace {
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kMaxDigits = 6;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
-fs::path TemporaryName(const fs::path& target, unsigned number) {
+fs::path temporaryName(const fs::path& target, unsigned number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%06u", number % 1000000);
   std::string name = ".";
@@ -39,10 +39,10 @@ fs::path TemporaryName(const fs::path& target, unsigned number) {
   return target.parent_path() / name;
 }
 
-bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName) {
+bool isTemporaryNameOf(std::string_view entry, std::string_view targetName) {
   if (entry.size() < 1 + targetName.size() + 1 || entry.front() != '.') return false;
   entry.remove_prefix(1);
-  if (UpperAscii(entry.substr(0, targetName.size())) != UpperAscii(targetName)) return false;
+  if (upperAscii(entry.substr(0, targetName.size())) != upperAscii(targetName)) return false;
   entry.remove_prefix(targetName.size());
   if (entry.front() != '.' || !entry.ends_with(kSuffix)) return false;
   // Older runs wrote the number without leading zeros: one to six digits.
@@ -51,11 +51,11 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName) {
   return number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-TemporaryFile CreateTemporaryFile(const fs::path& target) {
+TemporaryFile createTemporaryFile(const fs::path& target) {
   std::random_device random;
   for (int attempt = 0;; ++attempt) {
     TemporaryFile file;
-    file.path = TemporaryName(target, static_cast<unsigned>(random()));
+    file.path = temporaryName(target, static_cast<unsigned>(random()));
     // O_EXCL: never an existing file, nor the target of a link placed there.
     file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file.fd < 0) {
@@ -74,14 +74,14 @@ TemporaryFile CreateTemporaryFile(const fs::path& target) {
   }
 }
 
-void RemoveStaleTemporaryFiles(const fs::path& target) {
+void removeStaleTemporaryFiles(const fs::path& target) {
   DIR* directory = ::opendir(target.parent_path().c_str());
   if (directory == nullptr) return;
   const int directoryFd = ::dirfd(directory);
   const std::string targetName = target.filename().string();
   while (const dirent* entry = ::readdir(directory)) {
     const char* name = entry->d_name;
-    if (!IsTemporaryNameOf(name, targetName)) continue;
+    if (!isTemporaryNameOf(name, targetName)) continue;
     struct stat named {};
     if (::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
       continue;
@@ -92,7 +92,7 @@ void RemoveStaleTemporaryFiles(const fs::path& target) {
     // still stands for the file that was locked.
     struct stat opened {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-        ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+        ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
       ::unlinkat(directoryFd, name, 0);
     ::close(fd);
   }

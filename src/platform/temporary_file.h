@@ -10,11 +10,11 @@
 namespace platform {
 
 // The temporary name with `number` (0 to 999999) beside `target`.
-std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned number);
+std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned number);
 
 // Whether `entry` is a temporary name of the file named `targetName`, whose letters match
 // without regard to case (as the file's own name does).
-bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName);
+bool isTemporaryNameOf(std::string_view entry, std::string_view targetName);
 
 // A new temporary file beside `target`, open for writing and locked for as long as it stays
 // open; `fd` is -1 and `error` the error number when none could be made.
@@ -23,11 +23,11 @@ struct TemporaryFile {
   int fd = -1;
   int error = 0;
 };
-TemporaryFile CreateTemporaryFile(const std::filesystem::path& target);
+TemporaryFile createTemporaryFile(const std::filesystem::path& target);
 
 // Removes the temporary files of `target` that no process holds a lock on, and nothing else:
 // only regular files of exactly that name pattern. A directory that cannot be listed is left
 // as it is.
-void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
+void removeStaleTemporaryFiles(const std::filesystem::path& target);
 
 }  // namespace platform

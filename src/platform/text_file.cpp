@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 // The runtime message for a failed system call's error number.
-FileError ErrorFor(int error) {
+FileError errorFor(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -64,7 +64,7 @@ class FileSizeSignalIgnored {
 };
 
 // Writes all of `bytes`, or gives the error number of the failure.
-int WriteAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes) {
   FileSizeSignalIgnored noSignal;
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -80,7 +80,7 @@ int WriteAll(int fd, std::string_view bytes) {
 // Makes a rename in `directory` last: flushes the directory itself. A file system that
 // cannot flush a directory has nothing to flush, and a directory that may be written but not
 // read cannot be opened to flush it: the rename is done all the same, so neither is a failure.
-int SyncDirectory(const fs::path& directory) {
+int syncDirectory(const fs::path& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   int error = 0;
@@ -89,14 +89,14 @@ int SyncDirectory(const fs::path& directory) {
   return error;
 }
 
-bool NamesNoFile(std::string_view dosName) {
+bool namesNoFile(std::string_view dosName) {
   while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
   return dosName.empty() || dosName.back() == '\\' || dosName.back() == '/' ||
          dosName.back() == ':';
 }
 
 // Copies what remains to be read of `from` to `to`; the error number of a failure, or 0.
-int CopyRest(int from, int to) {
+int copyRest(int from, int to) {
   std::string block(kBufferSize, '\0');
   for (;;) {
     const ssize_t got = ::read(from, block.data(), block.size());
@@ -104,7 +104,7 @@ int CopyRest(int from, int to) {
     if (got < 0) return errno;
     if (got == 0) return 0;
     if (const int error =
-            WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
+            writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
       return error;
   }
 }
@@ -114,7 +114,7 @@ int CopyRest(int from, int to) {
 // otherwise a copy, flushed to disk. Made under a temporary name and renamed, so that `backup`
 // too always names one whole file. The error number of a failure, or 0; a target that is gone
 // meanwhile leaves nothing to keep.
-int KeepReplacedFile(const fs::path& target, const fs::path& backup) {
+int keepReplacedFile(const fs::path& target, const fs::path& backup) {
   const int old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (old < 0) return errno == ENOENT ? 0 : errno;
   // While the lock stands, a link to the file is not taken for a stale temporary file.
@@ -123,19 +123,19 @@ int KeepReplacedFile(const fs::path& target, const fs::path& backup) {
   fs::path temporary;
   int error = 0;
   for (int attempt = 0;; ++attempt) {
-    temporary = TemporaryName(backup, static_cast<unsigned>(random()));
+    temporary = temporaryName(backup, static_cast<unsigned>(random()));
     if (::link(target.c_str(), temporary.c_str()) == 0) break;
     if (errno == EEXIST && attempt < 100) continue;
     if (errno == ENOENT) {
       ::close(old);
       return 0;
     }
-    TemporaryFile copy = CreateTemporaryFile(backup);
+    TemporaryFile copy = createTemporaryFile(backup);
     temporary = copy.path;
     error = copy.error;
     struct stat status {};
     if (error == 0 && ::fstat(old, &status) != 0) error = errno;
-    if (error == 0) error = CopyRest(old, copy.fd);
+    if (error == 0) error = copyRest(old, copy.fd);
     if (error == 0 && ::fchmod(copy.fd, status.st_mode & 07777) != 0) error = errno;
     if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), backup.c_str()) != 0) error = errno;
@@ -176,11 +176,11 @@ struct TextFileWriter::Impl {
 
   [[noreturn]] void fail(int error) {
     discard();
-    throw ErrorFor(error);
+    throw errorFor(error);
   }
 
   void flush() {
-    const int error = WriteAll(fd, buffer);
+    const int error = writeAll(fd, buffer);
     buffer.clear();
     if (error != 0) fail(error);
   }
@@ -188,7 +188,7 @@ struct TextFileWriter::Impl {
 
 TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName)
     : impl_(new Impl) {
-  if (NamesNoFile(dosName)) throw FileError("Bad file name");
+  if (namesNoFile(dosName)) throw FileError("Bad file name");
   impl_->target = dos.hostPath(dosName);
 
   // Only a regular file may be replaced; one that may not be written stays as it is, as
@@ -196,21 +196,21 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   struct stat existing {};
   const bool exists = ::stat(impl_->target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) throw FileError("Path/File access error");
-  if (exists && ::access(impl_->target.c_str(), W_OK) != 0) throw ErrorFor(errno);
+  if (exists && ::access(impl_->target.c_str(), W_OK) != 0) throw errorFor(errno);
   impl_->replacing = exists;
   if (!backupName.empty()) {
-    if (NamesNoFile(backupName)) throw FileError("Bad file name");
+    if (namesNoFile(backupName)) throw FileError("Bad file name");
     impl_->backup = dos.hostPath(backupName);
     if (impl_->backup == impl_->target) impl_->backup.clear();
   }
 
   // What an earlier save of this name left behind when it was cut short goes first.
-  RemoveStaleTemporaryFiles(impl_->target);
-  if (!impl_->backup.empty()) RemoveStaleTemporaryFiles(impl_->backup);
+  removeStaleTemporaryFiles(impl_->target);
+  if (!impl_->backup.empty()) removeStaleTemporaryFiles(impl_->backup);
 
   // A hidden name, so that the directory search never offers a file half written.
-  TemporaryFile temporary = CreateTemporaryFile(impl_->target);
-  if (temporary.fd < 0) throw ErrorFor(temporary.error);
+  TemporaryFile temporary = createTemporaryFile(impl_->target);
+  if (temporary.fd < 0) throw errorFor(temporary.error);
   impl_->fd = temporary.fd;
   impl_->temporary = temporary.path;
   // The replacement keeps the permissions of the file it replaces.
@@ -238,14 +238,14 @@ void TextFileWriter::close() {
   // The file replaced is kept before the new one takes its name: at every moment the name
   // holds the old file or the new one, whole.
   if (file.replacing && !file.backup.empty())
-    if (const int error = KeepReplacedFile(file.target, file.backup); error != 0) file.fail(error);
+    if (const int error = keepReplacedFile(file.target, file.backup); error != 0) file.fail(error);
   if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) file.fail(errno);
   file.temporary.clear();
   // Closed only now, so that the lock keeps the temporary file from being taken for a stale
   // one up to the rename. Its bytes are on disk already: fsync has told of any failure.
   ::close(file.fd);
   file.fd = -1;
-  if (const int error = SyncDirectory(file.target.parent_path()); error != 0) throw ErrorFor(error);
+  if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +261,7 @@ struct TextFileReader::Impl {
     for (;;) {
       const ssize_t got = ::read(fd, into.data(), into.size());
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw ErrorFor(errno);
+      if (errno != EINTR) throw errorFor(errno);
     }
   }
 
@@ -271,17 +271,17 @@ struct TextFileReader::Impl {
 
 TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t byteLimit)
     : impl_(new Impl(byteLimit)) {
-  if (NamesNoFile(dosPath)) throw FileError("Bad file name");
+  if (namesNoFile(dosPath)) throw FileError("Bad file name");
   const fs::path path = dos.hostPath(dosPath);
   // Devices, FIFOs and directories are refused before they are opened: opening one may block
   // or act on a device.
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
-    throw errno == ENOENT ? FileError("File not found") : ErrorFor(errno);
+    throw errno == ENOENT ? FileError("File not found") : errorFor(errno);
   if (!S_ISREG(status.st_mode)) throw FileError("Path/File access error");
   // O_NONBLOCK: should the file have been swapped for a FIFO meanwhile, the open still returns.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw errno == ENOENT ? FileError("File not found") : ErrorFor(errno);
+  if (fd < 0) throw errno == ENOENT ? FileError("File not found") : errorFor(errno);
   impl_->fd = fd;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
     throw FileError("Path/File access error");

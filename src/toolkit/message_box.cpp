@@ -64,13 +64,13 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
 
   bool mouseSaved = false;
   bool mouseUsed = false;
-  const int mouseStateSize = mouseFlag != 0 ? mouse.StateSize() : 0;
+  const int mouseStateSize = mouseFlag != 0 ? mouse.stateSize() : 0;
   if (mouseFlag != 0) {
     if (mouseStateSize >= 0 && mouseStateSize <= static_cast<int>(savedMouse_.size())) {
-      mouse.SaveState(std::span(savedMouse_.data(), static_cast<std::size_t>(mouseStateSize)));
+      mouse.saveState(std::span(savedMouse_.data(), static_cast<std::size_t>(mouseStateSize)));
       mouseSaved = true;
     }
-    mouseUsed = mouse.Reset() == -1;
+    mouseUsed = mouse.reset() == -1;
   }
 
   const auto [cursorStart, cursorEnd] = pc.cursorShape();
@@ -111,7 +111,7 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
     screen_.PutAttribute(button, kButton);
   }
 
-  if (mouseUsed) mouse.Show();
+  if (mouseUsed) mouse.show();
   const int hotTop = 8 * buttonRow;
   const auto onButton = [&](const platform::MouseStatus& s) {
     return s.x >= kHotLeft && s.x <= kHotRight && s.y >= hotTop && s.y <= hotTop + 8;
@@ -124,10 +124,10 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
   // blocks until the outside world has something new.
   for (;;) {
     if (mouseUsed) {
-      const platform::MouseStatus status = mouse.Position();
+      const platform::MouseStatus status = mouse.position();
       if ((status.buttons & 1) != 0) {
         if (onButton(status)) {
-          while ((mouse.Position().buttons & 1) != 0) pc.waitForInput();
+          while ((mouse.position().buttons & 1) != 0) pc.waitForInput();
           break;
         }
         pc.waitForInput();  // held elsewhere: keys typed meanwhile stay in the buffer
@@ -141,7 +141,7 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
     pc.waitForInput();
   }
 
-  if (mouseUsed) mouse.Hide();
+  if (mouseUsed) mouse.hide();
 
   std::uint16_t destination = screen_.CellAddress(top, 0);
   const std::uint8_t* restore = savedCells_.data();
@@ -149,7 +149,7 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
     screen_.PutCell(destination, restore[0], restore[1]);
   pc.setCursorShape(cursorStart, cursorEnd);
   if (mouseSaved)
-    mouse.RestoreState(std::span<const std::uint8_t>(savedMouse_.data(),
+    mouse.restoreState(std::span<const std::uint8_t>(savedMouse_.data(),
                                                      static_cast<std::size_t>(mouseStateSize)));
   return 0;
 }

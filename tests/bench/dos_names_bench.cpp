@@ -84,7 +84,7 @@ Directories directories;
 void BM_AssignShortNames(benchmark::State& state) {
   const auto names = HostNames(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
-    auto entries = platform::AssignShortNames(names);
+    auto entries = platform::assignShortNames(names);
     benchmark::DoNotOptimize(entries.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

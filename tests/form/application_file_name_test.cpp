@@ -54,13 +54,13 @@ TEST(ApplicationFileName, OnlyAPlainNameInTheCurrentDirectoryIsSafe) {
       {"DriveLetter", "C:x.APP", false},
       {"BaseLongerThanEight", "ABCDEFGHI.APP", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(form::IsSafeFileName(c.name), c.safe) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(form::isSafeFileName(c.name), c.safe) << c.what;
 }
 
 TEST(ApplicationFileName, TheBackupKeepsTheBaseNameWithBAK) {
-  EXPECT_EQ(form::BackupFileName("Jane9999.APP"), "Jane9999.BAK");
-  EXPECT_EQ(form::BackupFileName("John.APP"), "John.BAK");
-  EXPECT_EQ(form::BackupFileName("jane9999.app"), "jane9999.BAK");
+  EXPECT_EQ(form::backupFileName("Jane9999.APP"), "Jane9999.BAK");
+  EXPECT_EQ(form::backupFileName("John.APP"), "John.BAK");
+  EXPECT_EQ(form::backupFileName("jane9999.app"), "jane9999.BAK");
 }
 
 }  // namespace

@@ -757,7 +757,7 @@ class CutShortSave {
     if (child_ == 0) {
       try {
         platform::Dos dos(directory);
-        platform::TextFileWriter file(dos, name, form::BackupFileName(name));
+        platform::TextFileWriter file(dos, name, form::backupFileName(name));
         file.writeLine("NAME: half written");
         [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
         for (;;) ::pause();

@@ -20,7 +20,7 @@ using form::LinesRead;
 using form::ToLines;
 using Lines = std::vector<std::string>;
 
-const form::FileLabelTable kLabels = form::BuildFileLabels();
+const form::FileLabelTable kLabels = form::buildFileLabels();
 
 // The 22 prefixes, line by line, written out from the file layout.
 const char* const kPrefixes[kApplicationLineCount] = {"NAME: ",
@@ -81,7 +81,7 @@ LinesRead readBytes(const std::string& bytes, std::size_t blockSize = 4096) {
         return count;
       },
       form::kApplicationReadLimit);
-  return form::ReadApplication(kLabels, reader);
+  return form::readApplication(kLabels, reader);
 }
 
 TEST(ApplicationLines, EachValueGoesAfterItsPrefixWithLineSevenEmpty) {

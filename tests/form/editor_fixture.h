@@ -39,7 +39,7 @@ inline Keys toField(int field) {
 
 class EditorBench {
  public:
-  EditorBench() : table(form::kFieldCount) { form::ResetFields(table); }
+  EditorBench() : table(form::kFieldCount) { form::resetFields(table); }
 
   std::string& value(int field) { return table[static_cast<std::size_t>(field - 1)].value; }
 

@@ -12,7 +12,7 @@ using form::kFieldCount;
 
 FieldTable resetTable() {
   FieldTable table(kFieldCount);
-  form::ResetFields(table);
+  form::resetFields(table);
   return table;
 }
 
@@ -33,7 +33,7 @@ TEST(FieldTable, ResetGivesThePlaceholdersAndSingleBlanks) {
     }
   }
   FieldTable again = table;
-  form::ResetFields(again);
+  form::resetFields(again);
   EXPECT_EQ(again, table) << "a second reset gives the same table";
 }
 
@@ -41,7 +41,7 @@ TEST(FieldTable, ResetBringsBackEditedValuesButKeepsNoMaskOnPlainFields) {
   FieldTable table = resetTable();
   table[0].value = "Jane";
   table[2].value = "12/31/70";
-  form::ResetFields(table);
+  form::resetFields(table);
   EXPECT_EQ(table, resetTable());
 }
 
@@ -53,7 +53,7 @@ TEST(FieldTable, InputAreasStayInsideTheFrameAndOverlapNothing) {
       EXPECT_TRUE(used.insert({row, c}).second)
           << what << " overlaps at row " << row << " column " << c;
   };
-  for (const auto& label : form::ScreenLabels())
+  for (const auto& label : form::screenLabels())
     claim(label.row, label.column, static_cast<int>(label.text.size()), std::string(label.text));
   claim(13, 59, 6, "YES/NO");
   claim(15, 58, 6, "YES/NO");
@@ -66,7 +66,7 @@ TEST(FieldTable, InputAreasStayInsideTheFrameAndOverlapNothing) {
 }
 
 TEST(FieldTable, LabelsLineUpWithTheirInputAreas) {
-  const auto& labels = form::ScreenLabels();
+  const auto& labels = form::screenLabels();
   // Labels of fields 7 to 10 end in column 25, those of fields 11 and 13 in column 16.
   for (int index : {5, 6, 7, 8})
     EXPECT_EQ(labels[index].column + static_cast<int>(labels[index].text.size()) - 1, 25)
@@ -77,7 +77,7 @@ TEST(FieldTable, LabelsLineUpWithTheirInputAreas) {
 }
 
 TEST(FileLabels, TwentyLabelsEachEndingInABlank) {
-  const auto labels = form::BuildFileLabels();
+  const auto labels = form::buildFileLabels();
   EXPECT_EQ(labels[0], "NAME: ");
   EXPECT_EQ(labels[4], "ADDRESS: ");
   EXPECT_EQ(labels[18], "HUB TOVARO ADDRESS: ");

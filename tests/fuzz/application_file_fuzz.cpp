@@ -17,7 +17,7 @@
 
 namespace {
 
-const form::FileLabelTable kLabels = form::BuildFileLabels();
+const form::FileLabelTable kLabels = form::buildFileLabels();
 
 void require(bool ok, const char* what) {
   if (ok) return;
@@ -37,7 +37,7 @@ form::LinesRead readInBlocks(std::string_view bytes, std::size_t blockSize,
         return count;
       },
       form::kApplicationReadLimit);
-  form::LinesRead read = form::ReadApplication(kLabels, reader);
+  form::LinesRead read = form::readApplication(kLabels, reader);
   if (given) *given = offset;
   return read;
 }

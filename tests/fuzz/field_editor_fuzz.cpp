@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form::ColourSettings colours;
   form::FieldEditor editor(console, toolkit, colours);
   form::FieldTable table(form::kFieldCount);
-  form::ResetFields(table);
+  form::resetFields(table);
   for (form::Field& field : table)
     if (input.ConsumeBool()) field.value = input.ConsumeRandomLengthString(60);
 

@@ -62,8 +62,8 @@ TEST(DosNameCharacters, TheSaveCheckAndTheListingAgreeOnEveryByte) {
     const char c = static_cast<char>(code);
     const std::string name = std::string("J") + c + "45.APP";
     const bool listedAsItself =
-        platform::AssignShortNames({name})[0].shortName == platform::UpperAscii(name);
-    EXPECT_EQ(listedAsItself, platform::IsDosNameCharacter(c)) << "byte " << code;
+        platform::assignShortNames({name})[0].shortName == platform::upperAscii(name);
+    EXPECT_EQ(listedAsItself, platform::isDosNameCharacter(c)) << "byte " << code;
     if (c == '*' || c == '?') continue;
     EXPECT_EQ(FilePicker::IsLegalFileName(name), listedAsItself) << "byte " << code;
   }

@@ -339,7 +339,7 @@ TEST_F(DosTest, DirectoryIsShownReadingEachParentOnceAndLeadsBackReadingNone) {
 
   const auto before = machine.work().directoriesRead;
   ASSERT_TRUE(machine.SetDirectory("C:\\"));
-  ASSERT_TRUE(machine.SetDirectory(platform::UpperAscii("C:\\" + shown)));
+  ASSERT_TRUE(machine.SetDirectory(platform::upperAscii("C:\\" + shown)));
   EXPECT_EQ(machine.hostPath("."), deep);
   EXPECT_EQ(machine.work().directoriesRead, before);
 }

@@ -36,8 +36,8 @@ TEST(PcInput, EachLookIsHandedAtMostOneChangeOfTheMouseButtons) {
   for (const Look& look : looks) {
     SCOPED_TRACE(&look - looks);
     pc.waitForInput();
-    EXPECT_EQ(pc.mouse().Position().buttons, look.buttons);
-    EXPECT_EQ(pc.mouse().Position().x, look.x);
+    EXPECT_EQ(pc.mouse().position().buttons, look.buttons);
+    EXPECT_EQ(pc.mouse().position().x, look.x);
     EXPECT_EQ(pc.keyBuffer().size(), look.keys);
   }
   EXPECT_EQ(backend.stepsLeft(), 0u);
@@ -50,9 +50,9 @@ TEST(PcInput, InputHeldBackIsHandedBeforeTheOutsideWorldIsAskedAgain) {
   backend.type(platform::keys::kEnter);
 
   pc.waitForInput();
-  ASSERT_EQ(pc.mouse().Position().buttons, 1);
+  ASSERT_EQ(pc.mouse().position().buttons, 1);
   EXPECT_FALSE(pc.keyWaiting()) << "this look is handed the release";
-  EXPECT_EQ(pc.mouse().Position().buttons, 0);
+  EXPECT_EQ(pc.mouse().position().buttons, 0);
   EXPECT_TRUE(pc.keyWaiting()) << "and the next one the key after it";
   EXPECT_EQ(pc.readKey(), platform::keys::character('z'));
   EXPECT_EQ(backend.stepsLeft(), 1u) << "the next step is still the script's";

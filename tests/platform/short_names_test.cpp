@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::AssignShortNames;
-using platform::IsShortName;
+using platform::assignShortNames;
+using platform::isShortName;
 
 TEST(ShortNames, WhichHostNamesAreAlreadyEightThree) {
   const struct {
@@ -22,7 +22,7 @@ TEST(ShortNames, WhichHostNamesAreAlreadyEightThree) {
       {".APP", false},     {"A.", false},          {"A B.APP", false},     {"A+B.APP", false},
       {"A*.APP", false},   {"\xC3\xA9.APP", true}, {"\x7F.APP", true},     {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsShortName(c.name), c.isShort) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(isShortName(c.name), c.isShort) << c.name;
 }
 
 TEST(ShortNames, AliasesAreUniqueAndNeverTakeAnotherFilesName) {
@@ -31,7 +31,7 @@ TEST(ShortNames, AliasesAreUniqueAndNeverTakeAnotherFilesName) {
       "APPLIC~1.APP",         ".profile", "a+b=c.text", "...", "Read Me", "x.tar.gz", "Zeta.App",
   };
   std::vector<std::string> shortNames;
-  for (const auto& entry : AssignShortNames(hosts)) shortNames.push_back(entry.shortName);
+  for (const auto& entry : assignShortNames(hosts)) shortNames.push_back(entry.shortName);
   // In byte order of the host names: "..." ".profile" "APPLIC~1.APP" "Application form.app"
   // "Read Me" "Zeta.App" "a+b=c.text" "x.tar.gz".
   EXPECT_EQ(shortNames,
@@ -42,7 +42,7 @@ TEST(ShortNames, AliasesAreUniqueAndNeverTakeAnotherFilesName) {
 TEST(ShortNames, ManyLongNamesShortenTheirBaseForTheNumber) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 12; ++i) hosts.push_back("Long name " + std::to_string(100 + i) + ".app");
-  const auto entries = AssignShortNames(hosts);
+  const auto entries = assignShortNames(hosts);
   EXPECT_EQ(entries[0].shortName, "LONGNA~1.APP");
   EXPECT_EQ(entries[8].shortName, "LONGNA~9.APP");
   EXPECT_EQ(entries[9].shortName, "LONGN~10.APP");
@@ -56,7 +56,7 @@ TEST(ShortNames, NumbersCountOnAcrossBasesThatShareTheirFirstFiveCharacters) {
   for (char c = 'a'; c <= 'j'; ++c) hosts.push_back(std::string("Long name ") + c + ".app");
   for (char c = 'a'; c <= 'j'; ++c) hosts.push_back(std::string("Long nb ") + c + ".app");
   hosts.push_back("Long nb k.txt");
-  const auto entries = AssignShortNames(hosts);
+  const auto entries = assignShortNames(hosts);
   std::vector<std::string> shortNames;
   for (const auto& entry : entries) shortNames.push_back(entry.shortName);
   EXPECT_EQ(shortNames,
@@ -76,7 +76,7 @@ TEST(ShortNames, OneNameCostsOnlyItsFamily) {
   hosts.push_back("Application forms");
   hosts.push_back("Application forms.app");
   std::sort(hosts.begin(), hosts.end());
-  const auto whole = AssignShortNames(hosts);
+  const auto whole = assignShortNames(hosts);
 
   platform::ShortNames names(hosts);
   const auto index = names.find("Application forms");

@@ -254,13 +254,13 @@ TEST(MessageBoxMouse, ReportingIsOnOnlyWhileTheBoxShowsThePointer) {
 
 TEST(MessageBoxMouse, TheDriverStateOfTheCallerComesBack) {
   Rig rig;
-  rig.pc.mouse().Reset();
-  rig.pc.mouse().Show();  // the caller shows the pointer
+  rig.pc.mouse().reset();
+  rig.pc.mouse().show();  // the caller shows the pointer
   ASSERT_TRUE(rig.backend.mouseReporting());
   rig.backend.type(kEnter);
   rig.show(9, "x", 0, -1);
   EXPECT_TRUE(rig.backend.mouseReporting());
-  rig.pc.mouse().Hide();
+  rig.pc.mouse().hide();
   EXPECT_FALSE(rig.backend.mouseReporting());
 }
 
