@@ -347,6 +347,11 @@ class WebPageTest(unittest.TestCase):
     def test_keys_the_browser_keeps_have_ctrl_f_and_a_digit(self):
         page = self.page
         page.pass_opening()
+        # Which keys the page keeps from the browser, as the browser's own handling sees them.
+        page.driver.execute_script("""
+            window.keptKeys = [];
+            document.addEventListener('keydown',
+                (e) => window.keptKeys.push([e.key, e.ctrlKey, e.defaultPrevented]));""")
         page.keys("Bo")
         page.wait_for(4, 16, "Bo ")
         # Ctrl F then 1: the keyboard help; C closes it.
@@ -363,6 +368,14 @@ class WebPageTest(unittest.TestCase):
         page.ctrl("f")
         page.keys("0")
         page.wait_for(12, 25, "SAVE (Y/N): ")
+        page.keys(Keys.TAB)
+        page.ctrl("v")
+        kept = {(key, ctrl): prevented
+                for key, ctrl, prevented in page.driver.execute_script("return window.keptKeys")}
+        self.assertEqual(kept[("f", True)], True)  # no find bar
+        self.assertEqual(kept[("B", False)], True)
+        self.assertEqual(kept[("Tab", False)], False)  # Tab moves the focus
+        self.assertEqual(kept[("v", True)], False)  # Ctrl V pastes
 
     def test_message_box_okay_answers_a_mouse_click(self):
         page = self.page
@@ -388,6 +401,18 @@ class WebPageTest(unittest.TestCase):
         self.assertIn("notes.txt", page.status())  # left out: not an application
         page.ctrl(Keys.F5)
         page.wait_for(4, 16, "Kim Park")
+
+        # A file dropped on the page: Ctrl F5 now has two to choose from.
+        page.driver.execute_script("""
+            const data = new DataTransfer();
+            data.items.add(new File([arguments[0]], 'Lou0008.APP'));
+            document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true}));
+        """, EXPECTED_FILE.replace(b"Ann Lee", b"Lou Tan").decode("ascii"))
+        WebDriverWait(page.driver, WAIT_SECONDS).until(lambda _: "Lou0008.APP" in page.status())
+        page.ctrl(Keys.F5)
+        page.wait_for(17, 14, "KIM0007.APP")
+        self.assertEqual(page.text_at(17, 28, 11), "LOU0008.APP")
+        self.assertIn("C:\\NODEAPP\\*.APP", page.lines()[15])
 
     def test_quitting_ends_the_program_with_code_zero(self):
         page = self.page
