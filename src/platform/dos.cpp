@@ -394,13 +394,15 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
                        parsed.names.size());
     if (Listing* read = directory ? listing(*directory) : nullptr) {
       ShortNames& names = read->names;
-      names.assignAll();
+      names.assignMatching(filePattern);
       auto& matches = search_->matches;
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (checkShutdown_) checkShutdown_();
         const std::string& host = names.host(i);
         if (host.front() == '.') continue;  // hidden
-        const std::string& shortName = names.shortName(i);
+        const std::string* known = names.knownShortName(i);
+        if (!known) continue;  // of a family that the pattern cannot match
+        const std::string& shortName = *known;
         if (!matchesWildcard(filePattern, shortName)) continue;
         if (!isRegularEntry(*directory, host, read->types[i])) continue;
         matches.push_back({shortName, equalIgnoringCase(host, shortName) ? std::string() : host});

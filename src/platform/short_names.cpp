@@ -19,14 +19,17 @@ bool allNameCharacters(std::string_view text) {
   return std::all_of(text.begin(), text.end(), isDosNameCharacter);
 }
 
-// Blanks and dots left out, every other character a name may not hold turned to "_".
+// Blanks and dots left out, every other character a name may not hold turned to "_", letters
+// in upper case.
 std::string cleanPart(std::string_view text) {
   std::string clean;
-  for (const char c : text) {
+  clean.reserve(text.size());
+  for (char c : text) {
     if (c == ' ' || c == '.') continue;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     clean += isDosNameCharacter(c) ? c : '_';
   }
-  return upperAscii(clean);
+  return clean;
 }
 
 // The 11 characters of a name's two parts, blank-filled; with `wildcards`, "*" fills the rest
@@ -159,22 +162,43 @@ std::string ShortNames::familyOf(std::string_view base, std::string_view extensi
 
 void ShortNames::assignFamily(const std::string* family) {
   if (allDone_) return;
-  if (family &&
-      std::find(familiesDone_.begin(), familiesDone_.end(), *family) != familiesDone_.end())
+  if (!family) {
+    assignWhere({});
+    allDone_ = true;
     return;
+  }
+  if (std::find(familiesDone_.begin(), familiesDone_.end(), *family) != familiesDone_.end()) return;
+  assignWhere(
+      [&](const AliasParts& parts) { return familyOf(parts.base, parts.extension) == *family; });
+  familiesDone_.push_back(*family);
+}
+
+void ShortNames::assignWhere(const std::function<bool(const AliasParts&)>& wanted) {
   for (std::size_t i = 0; i < hosts_.size(); ++i) {
     if (!shortNames_[i].empty()) continue;
     checkpoint();
     const AliasParts parts = partsOf(hosts_[i]);
-    if (family && familyOf(parts.base, parts.extension) != *family) continue;
+    if (wanted && !oneFamily_ && !wanted(parts)) continue;
     shortNames_[i] = nextAlias(parts);
     taken_.insert(shortNames_[i]);
     ++aliasesWorkedOut_;
   }
-  if (family)
-    familiesDone_.push_back(*family);
-  else
-    allDone_ = true;
+}
+
+void ShortNames::assignMatching(std::string_view pattern) {
+  if (allDone_) return;
+  if (pattern.empty()) return;
+  // An alias's first character and extension are its family's.
+  const auto wanted = splitName(pattern, true);
+  assignWhere([&](const AliasParts& parts) {
+    std::string sample(1, parts.base.front());
+    if (!parts.extension.empty()) sample += '.' + parts.extension;
+    const auto name = splitName(sample, false);
+    if (wanted[0] != '?' && wanted[0] != name[0]) return false;
+    for (std::size_t i = kBaseLength; i < wanted.size(); ++i)
+      if (wanted[i] != '?' && wanted[i] != name[i]) return false;
+    return true;
+  });
 }
 
 // The first number that no name holds, counting on from where the last search with the same

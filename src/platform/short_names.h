@@ -63,6 +63,14 @@ class ShortNames {
   std::optional<std::size_t> withShortName(std::string_view name);
   // Works out every entry's 8.3 name.
   void assignAll();
+  // Works out the 8.3 names that a search for `pattern` (matchesWildcard) could match: the
+  // entries' own names and the aliases of the families whose first character and extension
+  // the pattern lets through. The others may stay unnamed (knownShortName).
+  void assignMatching(std::string_view pattern);
+  // The 8.3 name of an entry if it has been worked out, else null.
+  const std::string* knownShortName(std::size_t index) const {
+    return shortNames_[index].empty() ? nullptr : &shortNames_[index];
+  }
 
   // How many aliases have been worked out.
   std::size_t aliasesWorkedOut() const { return aliasesWorkedOut_; }
@@ -76,6 +84,9 @@ class ShortNames {
   std::string familyOf(std::string_view base, std::string_view extension) const;
   // Gives an alias to every entry still without a name in `family` (every family if null).
   void assignFamily(const std::string* family);
+  // Gives an alias to every entry still without a name whose parts `wanted` accepts (all of
+  // them when no families are told apart). `wanted` must answer alike for a whole family.
+  void assignWhere(const std::function<bool(const AliasParts&)>& wanted);
   std::string nextAlias(const AliasParts& parts);
   bool isOwnNameOfAnEntry(std::string_view name) const;
   void checkpoint() const {

@@ -90,6 +90,7 @@ class Session:
         raise SystemExit("the program did not settle")
 
     def wait_for(self, text, limit=30):
+        """Reads until `text` came (or the limit passed)."""
         seen = b""
         deadline = time.monotonic() + limit
         while text not in seen and time.monotonic() < deadline:
@@ -154,9 +155,9 @@ def measure(binary, directory, runs):
     for _ in range(runs):
         start = time.monotonic()
         session.send(CTRL_F5)
-        last, seen = session.read_until_quiet()
-        if b".APP" not in seen:
-            raise SystemExit("no list was drawn")
+        # A slow scan is silent: the list's names come first, then the quiet of the wait.
+        session.wait_for(b".APP", limit=600)
+        last, _ = session.read_until_quiet()
         drawn.append(last - start)
         rss_open.append(session.rss_kb())
         session.send(ESC)

@@ -88,6 +88,16 @@ TEST(ShortNames, OneNameCostsOnlyItsFamily) {
   for (std::size_t i = 0; i < hosts.size(); ++i)
     EXPECT_EQ(names.shortName(i), whole[i].shortName) << hosts[i];
   EXPECT_EQ(names.aliasesWorkedOut(), 302u);
+
+  // A search names only the families its pattern could match: here the .APP one.
+  platform::ShortNames searched(hosts);
+  searched.assignMatching("*.APP");
+  EXPECT_EQ(searched.aliasesWorkedOut(), 1u);
+  ASSERT_NE(searched.knownShortName(1), nullptr);
+  EXPECT_EQ(*searched.knownShortName(1), "APPLIC~1.APP");
+  EXPECT_EQ(searched.knownShortName(0), nullptr);
+  for (std::size_t i = 0; i < hosts.size(); ++i)
+    EXPECT_EQ(searched.shortName(i), whole[i].shortName) << hosts[i];
 }
 
 }  // namespace
