@@ -221,10 +221,8 @@ Dos::Listing* Dos::listing(const Path& directory) const {
     read.reset(
         new Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(types)});
   }
-  Listing* result = read.get();
-  // Outside a ListingScope nothing is kept (no call of this class lists outside one).
-  if (keeping_ > 0) listings_.emplace(directory, std::move(read));
-  return result;
+  // Kept until the last ListingScope ends (every call that lists holds one).
+  return listings_.emplace(directory, std::move(read)).first->second.get();
 }
 
 std::string Dos::shownName(const Path& directory, const std::string& host) const {
