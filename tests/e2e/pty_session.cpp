@@ -1,6 +1,7 @@
 #include "e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -157,6 +158,9 @@ PtySession::PtySession(const SessionOptions& options)
   if (pid_ == 0) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
+                         ::setuid(*options.user) != 0))
+      ::_exit(125);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
     if (options.erase) {
       termios settings{};

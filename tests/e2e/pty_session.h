@@ -37,6 +37,8 @@ struct SessionOptions {
   bool asJob = false;
   // The terminal's erase character (`stty erase`), when not the pty's default 7F.
   std::optional<unsigned char> erase;
+  // Run the program as this user, with the group of the same number (only root may).
+  std::optional<uid_t> user;
   // A terminal without an alternate screen (the Linux console, GNU screen by default): what
   // the program leaves on its screen stays there.
   bool alternateScreen = true;
