@@ -15,6 +15,7 @@
 #include "form/program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc_keys.h"
+#include "support/application_prefixes.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
@@ -30,28 +31,7 @@ using testing_support::textAt;
 
 // An application file as the program writes it: Jane Smith, phone ending in 0123.
 std::string applicationOfJane() {
-  const char* const prefixes[22] = {"NAME: ",
-                                    "AGE: ",
-                                    "BIRTH DATA: ",
-                                    "VOICE PHONE: ",
-                                    "ADDRESS: ",
-                                    "         ",
-                                    "",
-                                    "BBS NAME: ",
-                                    "BBS PHONE: ",
-                                    "BBS SOFTWARE: ",
-                                    "BBS MAP NAME: ",
-                                    "MAILER: ",
-                                    "CRASH MAIL SUPPORT: ",
-                                    "MODEM BRAND: ",
-                                    "MAX BAUD: ",
-                                    "MNP SUPPORT: ",
-                                    "HOURS: ",
-                                    "SYSTEM RUNNING: ",
-                                    "USERS: ",
-                                    "APPLY FOR HUB: ",
-                                    "HUB TOVARO ADDRESS: ",
-                                    "OTHER ADDRESS: "};
+  const auto& prefixes = testing_support::kApplicationPrefixes;
   std::string file;
   for (int line = 0; line < 22; ++line) {
     std::string value = line == 6 ? "" : "v" + std::to_string(line);

@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/pc_keys.h"
 #include "platform/text_file.h"
+#include "support/application_prefixes.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
 
@@ -487,28 +488,7 @@ TEST(LoadApplication, ChoosingNothingChangesNothing) {
 // A file as the program writes it, with these values for fields 1 and 21 and "v" plus the
 // field's number for the others.
 std::vector<std::string> fileLines(std::string name, std::string other) {
-  static const char* const kPrefixes[22] = {"NAME: ",
-                                            "AGE: ",
-                                            "BIRTH DATA: ",
-                                            "VOICE PHONE: ",
-                                            "ADDRESS: ",
-                                            "         ",
-                                            "",
-                                            "BBS NAME: ",
-                                            "BBS PHONE: ",
-                                            "BBS SOFTWARE: ",
-                                            "BBS MAP NAME: ",
-                                            "MAILER: ",
-                                            "CRASH MAIL SUPPORT: ",
-                                            "MODEM BRAND: ",
-                                            "MAX BAUD: ",
-                                            "MNP SUPPORT: ",
-                                            "HOURS: ",
-                                            "SYSTEM RUNNING: ",
-                                            "USERS: ",
-                                            "APPLY FOR HUB: ",
-                                            "HUB TOVARO ADDRESS: ",
-                                            "OTHER ADDRESS: "};
+  const auto& kPrefixes = testing_support::kApplicationPrefixes;
   std::vector<std::string> lines;
   for (int line = 1; line <= 22; ++line) {
     const int field = line <= 6 ? line : line - 1;

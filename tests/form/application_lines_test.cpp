@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "support/application_prefixes.h"
 
 namespace {
 
@@ -22,29 +23,8 @@ using Lines = std::vector<std::string>;
 
 const form::FileLabelTable kLabels = form::buildFileLabels();
 
-// The 22 prefixes, line by line, written out from the file layout.
-const char* const kPrefixes[kApplicationLineCount] = {"NAME: ",
-                                                      "AGE: ",
-                                                      "BIRTH DATA: ",
-                                                      "VOICE PHONE: ",
-                                                      "ADDRESS: ",
-                                                      "         ",
-                                                      "",
-                                                      "BBS NAME: ",
-                                                      "BBS PHONE: ",
-                                                      "BBS SOFTWARE: ",
-                                                      "BBS MAP NAME: ",
-                                                      "MAILER: ",
-                                                      "CRASH MAIL SUPPORT: ",
-                                                      "MODEM BRAND: ",
-                                                      "MAX BAUD: ",
-                                                      "MNP SUPPORT: ",
-                                                      "HOURS: ",
-                                                      "SYSTEM RUNNING: ",
-                                                      "USERS: ",
-                                                      "APPLY FOR HUB: ",
-                                                      "HUB TOVARO ADDRESS: ",
-                                                      "OTHER ADDRESS: "};
+using testing_support::kApplicationPrefixes;
+static_assert(testing_support::kApplicationPrefixCount == kApplicationLineCount);
 
 // "v1" to "v21": each value names its field.
 ApplicationValues numberedValues() {
@@ -58,7 +38,7 @@ Lines linesOf(const ApplicationValues& values) {
   Lines lines;
   for (std::size_t line = 0; line < kApplicationLineCount; ++line) {
     const std::size_t field = line < 6 ? line : line - 1;
-    lines.push_back(line == 6 ? "" : kPrefixes[line] + values[field]);
+    lines.push_back(line == 6 ? "" : kApplicationPrefixes[line] + values[field]);
   }
   return lines;
 }
@@ -187,13 +167,13 @@ TEST(ApplicationLines, ReadFromBytes) {
   // Every line `length` characters long, the value after the prefix all "x".
   const auto longLines = [](std::size_t length) {
     Lines lines;
-    for (const char* prefix : kPrefixes)
+    for (const char* prefix : kApplicationPrefixes)
       lines.push_back(prefix + std::string(length - std::strlen(prefix), 'x'));
     return lines;
   };
   ApplicationValues cutValues;
   for (std::size_t i = 0; i < cutValues.size(); ++i) {
-    const char* prefix = kPrefixes[i < 6 ? i : i + 1];
+    const char* prefix = kApplicationPrefixes[i < 6 ? i : i + 1];
     cutValues[i] = std::string(255 - std::strlen(prefix), 'x');
   }
 
