@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
 
@@ -101,10 +103,7 @@ std::string Console::readKeyNoWait() {
 }
 
 std::string Console::upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return upperAscii(text);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_error.h"
 #include "platform/short_names.h"
 
@@ -126,17 +127,6 @@ bool isDirectoryEntry(const fs::path& directory, const std::string& name, unsign
   if (type == DT_DIR) return true;
   if (type != DT_LNK && type != DT_UNKNOWN) return false;
   return isDirectoryAt(directory / name);
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The name of the entry of `directory` on the way down to `below`, if `below` lies below it.
@@ -267,7 +257,7 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
   }
   for (const bool byShownName : {true, false}) {
     for (const auto& [host, shownAs] : walked) {
-      if (!equalIgnoringCase(byShownName ? shownAs : host, name)) continue;
+      if (!equalIgnoringAsciiCase(byShownName ? shownAs : host, name)) continue;
       if (isDirectoryAt(directory / host)) return host;
     }
   }
@@ -289,7 +279,7 @@ std::optional<std::string> Dos::findEntry(const Path& directory, const std::stri
     const auto known = shown_.find(directory);
     if (known == shown_.end()) return std::nullopt;
     for (const auto& [host, shown] : known->second) {
-      if (!equalIgnoringCase(shown.name, name)) continue;
+      if (!equalIgnoringAsciiCase(shown.name, name)) continue;
       if (wantDirectory ? isDirectoryAt(directory / host) : existsAt(directory / host)) return host;
     }
     return std::nullopt;
@@ -299,7 +289,7 @@ std::optional<std::string> Dos::findEntry(const Path& directory, const std::stri
     return !wantDirectory || isDirectoryEntry(directory, names.host(index), read->types[index]);
   };
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (equalIgnoringCase(names.host(i), name) && fits(i)) return names.host(i);
+    if (equalIgnoringAsciiCase(names.host(i), name) && fits(i)) return names.host(i);
   if (const auto index = names.withShortName(upperAscii(name)); index && fits(*index))
     return names.host(*index);
   return std::nullopt;
@@ -403,7 +393,8 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
         const std::string& shortName = *known;
         if (!matchesWildcard(filePattern, shortName)) continue;
         if (!isRegularEntry(*directory, host, read->types[i])) continue;
-        matches.push_back({shortName, equalIgnoringCase(host, shortName) ? std::string() : host});
+        matches.push_back(
+            {shortName, equalIgnoringAsciiCase(host, shortName) ? std::string() : host});
       }
       std::sort(matches.begin(), matches.end(),
                 [](const Search::Match& a, const Search::Match& b) { return a.name < b.name; });

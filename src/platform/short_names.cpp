@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_name_characters.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ std::string cleanPart(std::string_view text) {
   clean.reserve(text.size());
   for (char c : text) {
     if (c == ' ' || c == '.') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = asciiUpper(c);
     clean += isDosNameCharacter(c) ? c : '_';
   }
   return clean;
@@ -48,8 +49,7 @@ std::array<char, kBaseLength + kExtensionLength> splitName(std::string_view name
                   parts.begin() + static_cast<std::ptrdiff_t>(start + length), '?');
         return;
       }
-      const char c = part[i];
-      parts[start + i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      parts[start + i] = asciiUpper(part[i]);
     }
   };
   fill(base, 0, kBaseLength);
@@ -58,13 +58,6 @@ std::array<char, kBaseLength + kExtensionLength> splitName(std::string_view name
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 bool isShortName(std::string_view name) {
   const auto dot = name.find('.');

@@ -15,9 +15,6 @@
 
 namespace platform {
 
-// Letters a to z turned to A to Z; every other byte kept.
-std::string upperAscii(std::string_view text);
-
 // True for a name of 1 to 8 characters, optionally followed by a "." and 1 to 3 characters,
 // made only of characters that a DOS file name may hold (dos_name_characters.h; lower-case
 // letters count, as DOS shows them in upper case).

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/short_names.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/file_picker.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_name_characters.h"
 #include "platform/short_names.h"
 

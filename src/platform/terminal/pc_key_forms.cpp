@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
 
@@ -47,16 +48,10 @@ constexpr std::array<Forms, 22> kForms = {{
 bool isAsciiLetter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-char32_t lower(char32_t c) {
-  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-char32_t upper(char32_t c) {
-  return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
-}
 
 // The letter's own scan code, as the PC gives it with Ctrl or Alt.
 std::uint8_t letterScan(char32_t letter) {
-  return keys::alt(static_cast<char>(lower(letter))).scanCode;
+  return keys::alt(static_cast<char>(asciiLower(letter))).scanCode;
 }
 
 }  // namespace
@@ -128,7 +123,7 @@ std::optional<KeyPress> altKeyOf(char32_t c) {
 
 std::optional<KeyPress> ctrlKeyOf(char32_t c) {
   if (isAsciiLetter(c)) {
-    return KeyPress{static_cast<std::uint8_t>(lower(c) - U'a' + 1), letterScan(c)};
+    return KeyPress{static_cast<std::uint8_t>(asciiLower(c) - U'a' + 1), letterScan(c)};
   }
   switch (c) {
     case '2':
@@ -183,7 +178,7 @@ std::optional<KeyPress> codePointKey(char32_t cp, char32_t shifted, Modifiers mo
   if (mods.ctrl) return ctrlKeyOf(cp);
   char32_t typed = cp;
   if (isAsciiLetter(cp)) {
-    typed = (mods.shift != mods.capsLock) ? upper(cp) : lower(cp);
+    typed = (mods.shift != mods.capsLock) ? asciiUpper(cp) : asciiLower(cp);
   } else if (mods.shift && shifted != 0) {
     typed = shifted;
   }
