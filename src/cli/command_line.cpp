@@ -63,7 +63,9 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::optional<std::string> directoryProblem(const std::filesystem::path& directory) {
-  const std::string quoted = "'" + directory.string() + "'";
+  std::string quoted = directory.string();
+  quoted.insert(quoted.begin(), '\'');  // not "'" + ..., which GCC 12 -O3 warns of falsely
+  quoted += '\'';
   std::error_code error;
   const auto status = std::filesystem::status(directory, error);
   if (status.type() == std::filesystem::file_type::not_found) return "no such directory: " + quoted;

@@ -47,7 +47,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   std::string request(pattern);
   if (request.empty()) request = "*.*";
   if (request.size() == 2 && request[1] == ':') request += '\\';
-  if (request.size() >= 3 && request[1] == ':' && request[2] != '\\') request.insert(2, "\\");
+  if (request.size() >= 3 && request[1] == ':' && request[2] != '\\') request.insert(2, 1, '\\');
 
   std::string directory;
   std::string filePattern;
