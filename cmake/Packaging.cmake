@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing and packaging: the program, its manual page and its documents, and a Debian
 # package made from the same install rules (cpack -G DEB in the build directory).
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # nodeapp_layer(<target> SOURCES <files...> [LINKS <targets...>])
 #
 # One static library per layer. A layer sees its own headers and those of the layers it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the web page's font: the 256 code page 437 glyphs, 8x16 pixels, 16 bytes each (one
 byte a pixel row, the leftmost pixel in the top bit), 4,096 bytes in code order.
 

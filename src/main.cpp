@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the command line, builds the terminal backend and the program on it, runs the
 // program and returns its exit code. The terminal is always given back before anything is
 // written to standard error; a refused command line never touches it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the web page's backend and the program on it, with drive C: in the browser's lasting
 // storage, runs the program and tells the page how it ended.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line: nodeapp [OPTION]... [DIRECTORY]. Reading it touches nothing: no terminal,
 // no file; main acts on what it says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save question that writes the application file and the load command that reads one
 // back. A failed file operation is shown in the error box and costs the operator nothing: a
 // failed save goes back to the form with every value kept, a failed load changes no value, an

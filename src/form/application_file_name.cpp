@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/application_file_name.h"
 
 #include "lib/file_picker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The name the application file is saved under: derived from the applicant's name and voice
 // phone, checked before anything is written, and the name its replaced file is kept under.

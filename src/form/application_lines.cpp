@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/application_lines.h"
 
 namespace form {

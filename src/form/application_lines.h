@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layout of the application file: the 21 values as its 22 lines and back. Pure functions
 // of texts and of a line reader; opening and writing the file is the save question's and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built-in contact and author lines of the information boxes. The boxes place every line
 // at a fixed column laid out for a fixed width, so each text is exactly that long and stands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/fallback_keys.h"
 
 namespace form {

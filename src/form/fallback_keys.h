@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys the form needs that some terminals cannot send (F1 or F10 kept by the terminal,
 // no Ctrl F-keys over ssh), each reachable instead as Ctrl F and then a digit. One table

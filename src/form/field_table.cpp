@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/field_table.h"
 
 namespace form {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one screen of the application form: its fields with their positions, widths, kinds,
 // masks and initial values, and the line prefixes under which the values go into the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application form: its tables and colour settings, start-up, the main loop and its
 // commands, the application file, and the opening and closing boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening animation of the organisation's name and the boxes that frame the run: where
 // to send the application file, to whom payments are made, and the credits.
 

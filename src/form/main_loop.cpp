@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop, the quit question and the closing sequence.
 #include "form/form.h"
 #include "form/yes_no_question.h"

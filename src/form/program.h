@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole program on one emulated PC: what main runs on the terminal and the tests run on
 // the headless backend.

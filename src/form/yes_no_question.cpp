@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form/yes_no_question.h"
 
 #include <string>

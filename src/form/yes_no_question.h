@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form's Y/N questions ("SAVE (Y/N): ", "QUIT (Y/N): "), asked inside their boxes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory test and change that the pick list moves with, and where it returns to.
 
 #include <string>

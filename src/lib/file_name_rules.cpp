@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test that a file pattern may be searched for: 8.3 lengths, no forbidden character.
 
 #include <string_view>

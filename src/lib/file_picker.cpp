@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PickFile: takes the pattern apart, checks it, searches and offers what it found.
 
 #include "lib/file_picker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file pick list and its companions: a framed four-column list of the files that match
 // a pattern, chosen with the arrow keys and Enter; the file-name test, the directory test and

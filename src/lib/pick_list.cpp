@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framed four-column list in which the user moves a highlight over the names found.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Letter case as DOS and the PC's BIOS see it: only A-Z and a-z have a case; every other byte
 // (code page 437's accented letters among them) stays as it is, whatever the host's locale.

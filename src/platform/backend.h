@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one seam between the emulated PC and the outside world. The real terminal backend
 // and the headless test backend implement it; nothing above the platform sees which one runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Time as the emulated PC sees it: a monotonic count of nanoseconds from an arbitrary epoch,
 // and the BIOS clock tick that everything timed is counted in.

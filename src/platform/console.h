@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form-side screen output and keyboard read: colour numbers, cursor placement, printing
 // at the cursor, clearing the screen and reading a key without waiting. It writes the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dos.h"
 
 #include <dirent.h>

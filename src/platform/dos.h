@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The disk operating system's drive, directory and search services, on the host's file
 // system. There is one drive, C:, whose root is the host's "/". Paths use backslashes; names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The characters a DOS file name may hold: one table for every place that asks. The save's
 // check of the name it derives and the pick list's check of a pattern (lib's IsLegalFileName),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A failed file operation, named by the runtime message the operator is shown
 // ("Bad file name", "Disk full", "Input past end of file", ...).

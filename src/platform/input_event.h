@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the outside world hands the emulated PC: key presses and mouse reports.
 

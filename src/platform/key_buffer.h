@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard BIOS's type-ahead buffer of (character, scan code) pairs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keys typed as two: a prefix key and then a second key that together stand for a key some
 // terminals cannot send. The program puts the table together; the key decoder reads it.

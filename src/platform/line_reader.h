@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Cuts a stream of bytes into text lines, as the runtime's line input does. A line ends at a
 // line feed, with or without a carriage return before it; a carriage return anywhere else is a

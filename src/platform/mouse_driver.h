@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The standard PC mouse driver's services, fed by the terminal's mouse reports. Positions are
 // in the driver's text-mode units, 8 per character cell.

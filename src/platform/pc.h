@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The emulated PC that the program runs on: screen memory and the video BIOS, the keyboard
 // BIOS with its type-ahead buffer, the BIOS clock tick, and the beep. It presents the screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names for the PC keys the program knows, as the keyboard BIOS delivers them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the screen shows at one moment, as a value: the visible 80x25 page of screen memory
 // (4,000 bytes, character and attribute per cell), the hardware cursor and the video mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/short_names.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // DOS 8.3 names for host file names: which host names already are 8.3 names, the short
 // aliases ("LONGNA~1.APP") that stand for the others, and the wildcard match of a directory

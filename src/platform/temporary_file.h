@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The hidden temporary files a file is written to before it is renamed into place:
 // ".NAME.APP.NNNNNN.tmp" beside the file NAME.APP. The process writing one holds a lock on

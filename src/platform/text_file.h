@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sequential text files, as the form writes and reads its application file. Failures throw
 // FileError with the runtime message the operator is shown.

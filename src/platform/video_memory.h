@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The emulated colour text screen: one 80x25 page of cells (character byte, attribute byte)
 // as screen memory holds it, and the hardware cursor.

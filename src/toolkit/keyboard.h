@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keyboard, timing and cursor services: waiting for a key, discarding keys typed ahead,
 // pauses counted in clock ticks, waiting for the C key and hiding the cursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The "Error" message box: a one-line message in a fixed 8x50 picture with an "Okay" button,
 // answered with Enter or a click on the button. It saves and restores the nine screen rows it

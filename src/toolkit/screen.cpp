@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/screen.h"
 
 #include <array>

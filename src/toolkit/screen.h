@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Direct access to the cells of the text screen: the video state, cell addresses, the
 // retrace-safe cell primitives, PrintAt and the display adapter's identity.

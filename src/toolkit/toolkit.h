@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen, keyboard and timing services, together, as the program's other layers use them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window stack: framed, shadowed boxes opened over a saved background with an expanding
 // effect, and closed again ring by ring, newest first. All saved backgrounds live in one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "architecture/include_rules.h"
 
 #include <regex>

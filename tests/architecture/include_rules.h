@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layers of the program, which files each holds and which layers each may include, read
 // from the table in docs/architecture.md; and the check of a source tree against them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS view of a host directory: giving every name its 8.3 name, and a whole search
 // (FindFirst, then FindNext to the end) of "*.APP", at 10 to 100,000 names.
 //

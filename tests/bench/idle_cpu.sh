@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the CPU time nodeapp uses while it waits for a key in a pseudo-terminal.
 # Usage: tests/bench/idle_cpu.sh [path/to/nodeapp] [idle seconds]
 # Needs bash and `script` from util-linux. The program is started in a scratch directory and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures the real duration of nodeapp's opening sequence on the terminal backend.
 
 Runs the built program in an 80x25 pseudo-terminal, timestamps every chunk of output it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures Ctrl F5 in a large directory on the terminal backend, in a real pseudo-terminal.
 
 For each directory size it makes a directory of that many files (a quarter each: short

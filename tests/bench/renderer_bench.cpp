@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the terminal renderer takes, and how many bytes it sends, for a whole screen, for
 // an unchanged one, for the smallest change and for the cursor's move to another field.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What nodeapp costs the machine through a typed session and a still pause.
 
 Runs the built program in an 80x25 pseudo-terminal and reads, from /proc, its CPU time (the

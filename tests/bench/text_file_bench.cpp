@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast the text file reader gets through a line far longer than any it keeps, through an
 // application file of ordinary size, and how soon a load refuses a file of 2 GiB without a
 // line end.

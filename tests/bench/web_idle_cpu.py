@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web page's cost while the form waits for a key: the main thread's busy time (Chromium's
 TaskDuration) over windows of a few seconds, as a share of one core, median of the windows.
 Several page folders are measured in turns, in one run, so that they can be compared.

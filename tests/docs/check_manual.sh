@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the manual page as man shows it on an 80-column terminal; any warning of man or of
 # the formatter fails. Skipped (77) where man is not installed.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving through a real terminal in a directory below a parent that may be
 // searched but not listed, run as an ordinary user.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file through a real terminal: a form typed with the bytes xterm sends,
 // saved, loaded back through the pick list, saved over, refused, and a file far too large.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the built program: help and version, refusals and their statuses (with
 // and without a terminal, which a refusal never touches), and DIRECTORY as the place where the
 // form saves and loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on the terminals people have: a 24-row window, a terminal whose erase
 // character is ^H, one without an alternate screen, one that cannot address the cursor, and a
 // window made too small while the form is open.

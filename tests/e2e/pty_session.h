@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built program in a real pseudo-terminal, its output read by a terminal emulator
 // library, so that a test sees what a user of a real terminal would see: the screen's text

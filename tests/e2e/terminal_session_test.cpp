@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program in a real pseudo-terminal: what appears, the keys a terminal sends, how
 // the program ends, and the terminal as the program leaves it.
 

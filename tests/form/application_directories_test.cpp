@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving in the directories an operator may be in: one that cannot be listed
 // above the current one, and one so large that reading it takes a while.
 

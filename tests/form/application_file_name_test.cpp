@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file's name: derived from the name and the voice phone, checked before
 // anything is written, and the name a replaced file is kept under.
 

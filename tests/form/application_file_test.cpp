@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file in whole runs: the bytes the save question writes, the replaced file
 // kept, loading through the pick list, and every failure shown in the error box with nothing
 // lost. The layout and the name on their own: application_lines_test, application_file_name_test.

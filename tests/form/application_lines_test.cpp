@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application file's layout: the 21 values as its 22 lines and back, and what the load
 // command makes of bytes as a file may hold them.
 

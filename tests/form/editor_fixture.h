@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The field editor on its own: a headless PC with the form's field table, scripted keys, and
 // where the cursor waited for the finishing key.

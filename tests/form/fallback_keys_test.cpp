@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual's tables of the keys a terminal may be unable to send, against the program's.
 
 #include "form/fallback_keys.h"

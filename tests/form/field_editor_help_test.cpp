@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard help box of the field editor, over the fields and gone again.
 
 #include <gtest/gtest.h>

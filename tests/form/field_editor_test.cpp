@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field editor: keys, kinds, masks, modes, the finishing keys, what it draws, the help box.
 
 #include "form/field_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening animation and the information boxes: their screens cell by cell, their timing
 // on the virtual clock, and the keys that close them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop: the quit question, the commands that end the editing, and the end of a run.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screens of the opening and closing sequence, built from their layout: the intro's
 // diagonal, the submission, payment and credits boxes.

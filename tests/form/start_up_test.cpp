@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's screen as the operator first sees it, cell by cell.
 
 #include <gtest/gtest.h>

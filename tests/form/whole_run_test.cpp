@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole run as the operator lives it: the opening sequence, the form filled in and saved,
 // the closing sequence and the exit code, with the screen checked at every phase.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as an application file, read in memory as the load command reads a file: in
 // blocks (of a size the input's first byte chooses), up to the load's byte limit, then taken
 // apart into the 21 values. Reading must not crash, must take a bounded amount, and values

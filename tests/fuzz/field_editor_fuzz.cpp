@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any keys into the field editor. It must not crash, must keep every value within its field,
 // and must write nothing outside the input areas once the help box is closed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random bytes in random pieces at random times. The decoder must not crash, must hold no
 // more than its bound, must never leave a deadline that has already passed (the backend
 // would wake up for nothing, again and again), and must give only keys and mouse reports the

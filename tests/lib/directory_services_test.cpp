@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory test and change that the pick list moves with: what IsDirectory answers, the
 // trailing backslash it takes off the caller's text, and that it leaves the current directory
 // where it was; ChangeDirectory making a path current.

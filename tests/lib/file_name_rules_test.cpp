@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which file patterns the pick list may search for.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PickFile on real directories: what it returns, what it complains about, and that it always
 // comes back to where it started.
 

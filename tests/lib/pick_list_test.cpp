@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick list itself: its window, title and names, the highlight moved with the arrow keys,
 // and the screen given back when Enter or Esc ends it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pick list on the headless PC, with a scratch directory as the current directory and a
 // busy screen under everything, so that what the list and the message box cover shows.

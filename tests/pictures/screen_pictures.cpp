@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the README's pictures: the program on the headless backend, run through a script
 // (the opening, a filled form, the keyboard help, saving and quitting), and the screens the
 // operator sees at three of its waits saved as SVG pictures. (The pick list is left out: its

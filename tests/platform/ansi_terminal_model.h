@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small model of an ANSI terminal with autowrap off, for checking what the renderer's bytes
 // do to a screen. It understands exactly the sequences the renderer may send (CUP, CUF, ED 2,

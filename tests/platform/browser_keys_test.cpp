@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's keyboard: browser key events and pasted text as the PC keys the form reads.
 
 #include "platform/web/browser_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend's record of what was shown: one frame per change of the screen, kept
 // from the moment the change was first presented.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines cut from bytes that arrive in blocks of any size: a line end split between two blocks,
 // over-long lines, and the limit on the bytes taken.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the emulated PC hands the outside world's input to the program: keys into the
 // type-ahead buffer, mouse reports to the mouse driver, one change of the buttons per look.
 

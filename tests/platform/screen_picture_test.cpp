@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG picture of a screen: PC colours by the attribute byte, lines for the frame
 // characters, escaped text, and the cursor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend on a pseudo-terminal pair inside the test: what it sends, and what it
 // makes of the bytes, sizes and signals that come.
 

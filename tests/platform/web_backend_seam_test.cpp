@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's backend is compiled only for the browser; its declaration is compiled here
 // too, so that a change of the backend seam that it does not follow fails every build.
 

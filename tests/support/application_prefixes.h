@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The 22 line prefixes of an application file, written out here rather than taken from the

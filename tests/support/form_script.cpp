@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/form_script.h"
 
 #include "platform/headless/screen_text.h"

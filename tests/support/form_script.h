@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the tests of the form share: scripts that fill the form, and the form's input areas
 // as the editor first draws them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole program on the headless backend, with a scratch directory as its current
 // directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Comparing screens cell by cell, with a readable account of the differences.
 

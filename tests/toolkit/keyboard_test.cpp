@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard, timing and cursor services on the virtual clock: key codes, discarding keys
 // typed ahead without waiting, pauses in whole clock ticks, the C key and the hidden cursor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Error" message box: its picture, where it lands, what it gives back, and how the
 // keyboard and the mouse answer it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct cell access: the video state, cell addresses, the cell primitives, PrintAt and the
 // display adapter's identity.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A toolkit on its own emulated PC and headless backend, over a busy screen in which every
 // cell differs from its neighbours, so that whatever a window saves, shades or restores shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window stack: what a window covers, frames and shadows, the refusals, the save area's
 // blocks and its capacity, and the opening and closing effects step by step on the virtual
 // clock.

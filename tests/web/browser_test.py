@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The form on its web page, in a real browser: the built page folder served on 127.0.0.1,
 headless Chromium driven with real key and mouse events through chromedriver, the page's text
 copy of the screen read at each step, and the saved application checked byte for byte as the

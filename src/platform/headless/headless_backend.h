@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The test backend: a scripted keyboard and mouse, a virtual clock in which waiting is
 // instant, and every change of the presented screen recorded as a frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/screen_picture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture of the emulated screen as the PC shows it: an SVG image of the 80x25 cells, each
 // in its code page 437 glyph and its PC colours (the VGA text palette), with the cursor.

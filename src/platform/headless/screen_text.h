@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Readable dumps of the emulated screen, for failure messages and golden screens.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/bounded_write.h"
 
 #include <fcntl.h>

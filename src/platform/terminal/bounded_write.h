@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing to a terminal that may have stopped reading (a stalled ssh link, a frozen
 // emulator) without being held by it. Async-signal-safe, so that the signal handlers use it

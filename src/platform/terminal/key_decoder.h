@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the bytes a terminal sends into PC key presses and mouse reports.
 // A pure state machine: no I/O, time comes in as an argument.

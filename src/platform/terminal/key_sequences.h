@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The grammar of what terminals send: the first complete piece of a run of bytes, and what it
 // means. Pure functions; the key decoder keeps the state between the pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/pc_key_forms.h"
 
 #include <array>

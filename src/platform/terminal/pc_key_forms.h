@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC keyboard's forms of a key with Shift, Ctrl or Alt held: what the keyboard BIOS
 // delivers for a key that a terminal names together with its modifiers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the emulated screen into the bytes that show it on an ANSI terminal.
 // A pure function of the last frame sent and the new one: no I/O.

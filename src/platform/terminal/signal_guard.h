@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals that concern a program holding the terminal. Handlers do only what is safe in a
 // signal handler: they write one byte naming the signal into a self-pipe, so that the waiting

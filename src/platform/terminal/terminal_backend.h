@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The backend for a real terminal on standard input and output: raw mode and the alternate
 // screen while the program runs, the 80x25 screen drawn centred (or a request to enlarge a

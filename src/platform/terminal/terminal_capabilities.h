@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the terminal can show, judged from the environment the program was started in.
 // Pure functions of the variables' values, so that every rule can be tested without a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal modes the program turns on while it runs, and the bytes that undo them.
 

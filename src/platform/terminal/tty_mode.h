@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal's line settings: those found on entry, and the raw mode the program runs in.
 

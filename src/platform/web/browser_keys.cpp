@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/browser_keys.h"
 
 #include <array>

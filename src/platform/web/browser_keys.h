@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns what a web browser reports of the keyboard into PC key presses: key events as the
 // browser names them (KeyboardEvent.key and .code) and pasted text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The backend for a web page: the program compiled to WebAssembly, its screen drawn on the
 // page's canvas, the browser's key, paste and mouse events as its input. Waiting stays

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web page: a folder that any static web server can serve, holding the page, its script
 # and style, the font, and the program as nodeapp.js and nodeapp.wasm.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: draws its 80x25 screen as a VGA adapter does, keeps a text
 // copy of it for screen readers, hands keys, paste and the mouse to it, wakes it from its
 // waits, and keeps drive C: in the browser's storage. Nothing leaves the browser.
