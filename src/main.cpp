@@ -54,17 +54,11 @@ int main(int argc, char** argv) {
       break;
   }
   if (!line.directory.empty()) {
-    if (const auto problem = cli::directoryProblem(line.directory)) {
-      std::fprintf(stderr, "nodeapp: %s\n", problem->c_str());
-      return 2;
-    }
+    if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
   }
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs(
-        "nodeapp: needs an interactive terminal (standard input and output must be a "
-        "terminal)\n",
-        stderr);
+    std::fputs("nodeapp: standard input and output must be an interactive terminal\n", stderr);
     return 2;
   }
 

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <system_error>
-
-#ifndef NODEAPP_VERSION
-#error "NODEAPP_VERSION must give the program's version"
-#endif
+#include <vector>
 
 namespace cli {
 namespace {
+
+// getopt_long's code for the option in row i of the table: above every character, so that a
+// long option without a letter has one too.
+constexpr int kRowCode = 0x100;
 
 CommandLine refuse(std::string problem) {
   CommandLine line;
@@ -18,108 +23,130 @@ CommandLine refuse(std::string problem) {
   return line;
 }
 
-CommandLine resultFor(CommandLine::Action action) {
-  CommandLine line;
-  line.action = action;
-  return line;
+std::string inQuotes(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '\'';
+  result += text;
+  result += '\'';
+  return result;
+}
+
+// The rows whose long name `name` abbreviates; only the one row when it is spelt out.
+std::vector<const Option*> rowsNamed(std::span<const Option> table, std::string_view name) {
+  std::vector<const Option*> rows;
+  for (const Option& option : table) {
+    const std::string_view full = option.name;
+    if (full == name) return {&option};
+    if (full.starts_with(name)) rows.push_back(&option);
+  }
+  return rows;
+}
+
+// GNU's words for an option getopt_long refused; `word` is the argument it was reading and
+// `optionCode` its optopt.
+std::string optionProblem(std::span<const Option> table, std::string_view word, int optionCode,
+                          bool missingValue) {
+  if (!word.starts_with("--")) {
+    const std::string letter(1, static_cast<char>(optionCode));
+    return missingValue ? "option requires an argument -- " + inQuotes(letter)
+                        : "invalid option -- " + inQuotes(letter);
+  }
+  const std::string_view name = word.substr(2, word.find('=') - 2);
+  const std::vector<const Option*> rows = rowsNamed(table, name);
+  if (rows.empty()) return "unrecognized option " + inQuotes(word);
+  if (rows.size() > 1) {
+    std::string problem = "option " + inQuotes(word) + " is ambiguous; possibilities:";
+    for (const Option* row : rows) problem += " " + inQuotes("--" + std::string(row->name));
+    return problem;
+  }
+  const std::string full = inQuotes("--" + std::string(rows.front()->name));
+  return missingValue ? "option " + full + " requires an argument"
+                      : "option " + full + " doesn't allow an argument";
+}
+
+int argumentKind(OptionValue value) {
+  switch (value) {
+    case OptionValue::None:
+      return no_argument;
+    case OptionValue::Required:
+      return required_argument;
+    case OptionValue::Optional:
+      return optional_argument;
+  }
+  return no_argument;
 }
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const char* const> arguments) {
-  CommandLine line;
-  bool optionsEnded = false;
-  bool haveDirectory = false;
-  std::optional<std::string> extra;  // the first operand after DIRECTORY
-  for (const char* argument : arguments) {
-    const std::string_view word = argument;
-    if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-      if (word == "--") {
-        optionsEnded = true;
-      } else if (word == "--help") {
-        return resultFor(CommandLine::Action::Help);
-      } else if (word == "--version") {
-        return resultFor(CommandLine::Action::Version);
-      } else if (word.starts_with("--")) {
-        return refuse("unknown option '" + std::string(word) + "'");
-      } else {
-        // A cluster of short options, as in "-hV": the first letter decides.
-        const char letter = word[1];
-        if (letter == 'h') return resultFor(CommandLine::Action::Help);
-        if (letter == 'V') return resultFor(CommandLine::Action::Version);
-        return refuse("unknown option '-" + std::string(1, letter) + "'");
-      }
-      continue;
-    }
-    if (!haveDirectory) {
-      line.directory = word;
-      haveDirectory = true;
-    } else if (!extra) {
-      extra = word;
+CommandLine parseCommandLine(std::span<const char* const> arguments,
+                             std::span<const Option> table) {
+  // "-": operands come back in order, as code 1, so that the argument being read is always
+  // known; ":": a missing value is told apart from an unknown option; no message is printed.
+  std::string shortOptions = "-:";
+  std::vector<option> longOptions;
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const Option& entry = table[row];
+    longOptions.push_back(
+        {entry.name, argumentKind(entry.value), nullptr, kRowCode + static_cast<int>(row)});
+    if (entry.letter != 0) {
+      shortOptions += entry.letter;
+      if (entry.value == OptionValue::Required) shortOptions += ':';
+      if (entry.value == OptionValue::Optional) shortOptions += "::";
     }
   }
-  if (extra) return refuse("extra operand '" + *extra + "'");
-  if (haveDirectory && line.directory.empty()) return refuse("the directory name is empty");
+  longOptions.push_back({});
+
+  // getopt_long only reads the words; it wants them as an argv with a program name first.
+  std::vector<char*> argv{const_cast<char*>("nodeapp")};
+  for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+
+  CommandLine line;
+  std::vector<std::string_view> operands;
+  optind = 0;  // glibc: start afresh
+  opterr = 0;
+  for (;;) {
+    // The argument getopt_long reads next: optind stays on a cluster of letters until its end.
+    const int at = optind < 1 ? 1 : optind;
+    const int code =
+        getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      operands.emplace_back(optarg);
+      continue;
+    }
+    if (code == '?' || code == ':')
+      return refuse(optionProblem(table, argv[at], optopt, code == ':'));
+    const Option* entry = nullptr;
+    if (code >= kRowCode) {
+      entry = &table[static_cast<std::size_t>(code - kRowCode)];
+    } else {
+      for (const Option& candidate : table)
+        if (candidate.letter == code) entry = &candidate;
+    }
+    if (auto problem = entry->apply(line, optarg)) return refuse(std::move(*problem));
+    if (entry->actsAtOnce) return line;
+  }
+  for (int rest = optind; rest < argc; ++rest) operands.emplace_back(argv[rest]);  // after "--"
+
+  if (operands.size() > 1) return refuse("extra operand " + inQuotes(operands[1]));
+  if (!operands.empty()) {
+    if (operands.front().empty()) return refuse("the directory name is empty");
+    line.directory = operands.front();
+  }
   return line;
 }
 
 std::optional<std::string> directoryProblem(const std::filesystem::path& directory) {
-  std::string quoted = directory.string();
-  quoted.insert(quoted.begin(), '\'');  // not "'" + ..., which GCC 12 -O3 warns of falsely
-  quoted += '\'';
+  const std::string name = inQuotes(directory.string());
   std::error_code error;
   const auto status = std::filesystem::status(directory, error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such directory: " + quoted;
-  if (error) return "cannot use " + quoted + " as the directory: " + error.message();
-  if (status.type() != std::filesystem::file_type::directory) return "not a directory: " + quoted;
+  if (status.type() == std::filesystem::file_type::not_found) return "no such directory: " + name;
+  if (error) return "cannot use " + name + " as the directory: " + error.message();
+  if (status.type() != std::filesystem::file_type::directory) return "not a directory: " + name;
   return std::nullopt;
-}
-
-std::string usageText() {
-  return R"(Usage: nodeapp [OPTION]... [DIRECTORY]
-The Tovaro Node Application Form: a full-screen form with which the operator
-of a bulletin-board system applies to become a node of the Tovaro network.
-The filled form is saved as a plain-text .APP file, which it can load back.
-
-DIRECTORY is where the form saves and loads its files (without it, the current
-directory). A file is named from up to four letters of the name's first word
-and the last four characters of the voice phone, as in Ann0142.APP.
-
-Options:
-  -h, --help      show this help and exit
-  -V, --version   show the version and exit
-
-Keys:
-  typing                          fill the field under the cursor
-  Left, Right (Ctrl S, Ctrl D)    move within the field
-  Up, Down (Ctrl E, Ctrl X)       previous, next field; Enter: next field
-  PgUp, PgDn                      first, last field
-  Home, End                       start, end of the field's text
-  Ins                             insert or overtype
-  Backspace, Del                  erase a character
-  Ctrl Backspace                  erase the whole field
-  F1                              keyboard help
-  Ctrl F5                         load an application file
-  Ctrl F8                         clear all fields
-  Ctrl F10                        save and quit, each asked first
-  Ctrl F, then 1, 5, 8 or 0       F1, Ctrl F5, Ctrl F8 or Ctrl F10, where the
-                                  terminal cannot send those keys
-
-nodeapp needs an interactive terminal of 80x25 or larger; on 80x24
-it leaves out the bottom row, which never holds more than background.
-
-Exit status:
-  0    the form was quit
-  1    the program stopped on an error
-  2    a bad command line, a DIRECTORY that cannot be used, or no terminal
-  129  the terminal hung up or its input ended
-
-See nodeapp(1) for more.
-)";
-}
-
-std::string versionText() {
-  return "nodeapp " NODEAPP_VERSION "\n";
 }
 
 }  // namespace cli

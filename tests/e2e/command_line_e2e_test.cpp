@@ -93,7 +93,7 @@ struct ArgumentsCase {
 constexpr const char* kUsageLine = "Usage: nodeapp [OPTION]... [DIRECTORY]\n";
 const std::string kVersion = std::string("nodeapp ") + NODEAPP_VERSION + "\n";
 const std::string kNoTerminal =
-    "nodeapp: needs an interactive terminal (standard input and output must be a terminal)\n";
+    "nodeapp: standard input and output must be an interactive terminal\n";
 
 class CommandLineWithoutTerminal : public CommandLineFixture,
                                    public ::testing::TestWithParam<ArgumentsCase> {};
@@ -102,11 +102,15 @@ TEST_P(CommandLineWithoutTerminal, PrintsAndExitsWithItsStatus) {
   const ArgumentsCase& c = GetParam();
   const Finished finished = runWithoutTerminal(start_.path(), c.arguments);
   EXPECT_EQ(finished.status, c.status);
-  if (c.out == kUsageLine)
-    EXPECT_TRUE(finished.out.starts_with(kUsageLine)) << finished.out;
+  if (c.out == kUsageLine || c.out == kVersion)
+    EXPECT_TRUE(finished.out.starts_with(c.out)) << finished.out;
   else
     EXPECT_EQ(finished.out, c.out);
   EXPECT_EQ(finished.err, c.err);
+  for (const std::string* text : {&finished.out, &finished.err})
+    for (std::size_t start = 0, end; (end = text->find('\n', start)) != std::string::npos;
+         start = end + 1)
+      EXPECT_LE(end - start, 80u) << "too wide: " << text->substr(start, end - start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentsCase{"ShortHelp", {"-h"}, 0, kUsageLine, ""},
         ArgumentsCase{"LongHelp", {"--help"}, 0, kUsageLine, ""},
+        ArgumentsCase{"AbbreviatedHelp", {"--hel"}, 0, kUsageLine, ""},
         ArgumentsCase{"HelpWithADirectory", {"forms", "--help"}, 0, kUsageLine, ""},
         ArgumentsCase{"ShortOptionsTogether", {"-hV"}, 0, kUsageLine, ""},
         ArgumentsCase{"ShortVersion", {"-V"}, 0, kVersion, ""},
@@ -123,17 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--bogus", "--help"},
                       2,
                       "",
-                      std::string("nodeapp: unknown option '--bogus'\n") + kTryHelp},
+                      std::string("nodeapp: unrecognized option '--bogus'\n") + kTryHelp},
         ArgumentsCase{"UnknownShortOption",
                       {"-x"},
                       2,
                       "",
-                      std::string("nodeapp: unknown option '-x'\n") + kTryHelp},
-        ArgumentsCase{"OptionWithAValue",
-                      {"--help=all"},
-                      2,
-                      "",
-                      std::string("nodeapp: unknown option '--help=all'\n") + kTryHelp},
+                      std::string("nodeapp: invalid option -- 'x'\n") + kTryHelp},
+        ArgumentsCase{
+            "OptionWithAValue",
+            {"--help=all"},
+            2,
+            "",
+            std::string("nodeapp: option '--help' doesn't allow an argument\n") + kTryHelp},
         ArgumentsCase{"SecondOperand",
                       {"forms", "forms", "third"},
                       2,
@@ -144,11 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       std::string("nodeapp: the directory name is empty\n") + kTryHelp},
-        ArgumentsCase{"MissingDirectory", {"gone"}, 2, "", "nodeapp: no such directory: 'gone'\n"},
-        ArgumentsCase{
-            "FileForDirectory", {"notes.txt"}, 2, "", "nodeapp: not a directory: 'notes.txt'\n"},
+        ArgumentsCase{"MissingDirectory",
+                      {"gone"},
+                      2,
+                      "",
+                      std::string("nodeapp: no such directory: 'gone'\n") + kTryHelp},
+        ArgumentsCase{"FileForDirectory",
+                      {"notes.txt"},
+                      2,
+                      "",
+                      std::string("nodeapp: not a directory: 'notes.txt'\n") + kTryHelp},
         // After "--" a word that looks like an option is the directory's name.
-        ArgumentsCase{"OptionsEnded", {"--", "-h"}, 2, "", "nodeapp: no such directory: '-h'\n"},
+        ArgumentsCase{"OptionsEnded",
+                      {"--", "-h"},
+                      2,
+                      "",
+                      std::string("nodeapp: no such directory: '-h'\n") + kTryHelp},
         // A usable directory gets as far as the terminal, which is missing.
         ArgumentsCase{"GoodDirectory", {"forms"}, 2, "", kNoTerminal},
         ArgumentsCase{"NoArguments", {}, 2, "", kNoTerminal}),
@@ -160,7 +177,7 @@ TEST(CommandLineOutput, HelpNamesTheOperandTheOptionsTheKeysAndTheStatuses) {
   ASSERT_EQ(finished.status, 0);
   for (const char* part :
        {"DIRECTORY", "-h, --help", "-V, --version", "Ctrl F10", "Ctrl F5", "Ctrl F8", "F1",
-        "Ctrl F, then", ".APP", "Exit status:", "  0 ", "  1 ", "  2 ", "  129 "})
+        "Ctrl F, then", ".APP", "Exit status:", "  0 ", "  1 ", "  2 ", "  129 ", "\n  --  "})
     EXPECT_NE(finished.out.find(part), std::string::npos) << part << " missing in:\n"
                                                           << finished.out;
   for (std::size_t start = 0, end; (end = finished.out.find('\n', start)) != std::string::npos;
@@ -212,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InTerminalCase{"Help", {"--help"}, 0, "Usage: nodeapp [OPTION]... [DIRECTORY]"},
         InTerminalCase{"Version", {"-V"}, 0, "nodeapp " NODEAPP_VERSION},
-        InTerminalCase{"UnknownOption", {"--bogus"}, 2, "nodeapp: unknown option '--bogus'"},
+        InTerminalCase{"UnknownOption", {"--bogus"}, 2, "nodeapp: unrecognized option '--bogus'"},
         InTerminalCase{"SecondOperand", {"forms", "x"}, 2, "nodeapp: extra operand 'x'"},
         InTerminalCase{"MissingDirectory", {"gone"}, 2, "nodeapp: no such directory: 'gone'"},
         InTerminalCase{
