@@ -42,6 +42,8 @@ TEST(ApplicationFileName, OnlyAPlainNameInTheCurrentDirectoryIsSafe) {
       {"DashesOfAPartlyTypedPhone", "John5-01.APP", true},
       {"EightCharacterBase", "ABCDEFGH.APP", true},
       {"DotInTheName", "J.R.0123.APP", false},
+      {"DotEndingTheNameWithoutPhone", "Jo..APP", false},
+      {"TwoDotsTogether", "AB..X", false},
       {"SlashInTheName", "a/b0123.APP", false},
       {"BackslashInTheName", "a\\b0123.APP", false},
       {"ParentDirectory", "../x0123.APP", false},

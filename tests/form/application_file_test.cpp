@@ -378,8 +378,9 @@ TEST_P(RefusedName, ShowsBadFileNameAndGoesBackToTheFormWritingNothing) {
   run.backend.type(fillFields({c.name, "", ""}) + c.phoneKeys);
   run.backend.type(kCtrlF10);
   run.backend.type("y");
-  run.backend.type({keys::kEnter});  // the error box
-  quitWithoutSaving(run);            // from the editor: no quit question came before
+  // The error box, and a key typed before it has gone, which no field takes.
+  run.backend.type({keys::kEnter, keys::character('z')});
+  quitWithoutSaving(run);  // from the editor: no quit question came before
   ASSERT_EQ(run.run(), 0);
 
   // Waits: the opening boxes, the editor at its start and once typed, the save question, the

@@ -217,6 +217,7 @@ TEST_F(SearchTest, PatternMayNameItsDirectory) {
   EXPECT_EQ(Search(dos, "NOSUCH\\*.*"), Names{});
   EXPECT_EQ(Search(dos, "A:\\*.*"), Names{});
   EXPECT_EQ(Search(dos, "FORMS\\"), Names{});
+  EXPECT_EQ(Search(dos, "C:J*.APP"), (Names{"JDOE.APP", "JSMITH.APP"}));  // a bare drive
   ASSERT_TRUE(dos.SetDirectory("FORMS"));
   EXPECT_EQ(Search(dos, "..\\J*.APP"), (Names{"JDOE.APP", "JSMITH.APP"}));
 }
@@ -268,6 +269,14 @@ TEST_F(DosTest, AShownAliasKeepsItsFileWhileOthersComeAndGo) {
   ASSERT_TRUE(dos.SetDirectory("C:\\"));
   ASSERT_TRUE(dos.SetDirectory(location));
   EXPECT_EQ(current(), scratch.path() / "Long directory B");
+}
+
+// "." and ".." are no entries of their own: they take no alias numbers from the names that are
+// not 8.3 names.
+TEST_F(DosTest, TheFirstAliasGoesToTheFirstEntryThatNeedsOne) {
+  scratch.write("=", "x");
+  EXPECT_EQ(Search(dos, "*"), std::vector<std::string>{"_~1"});
+  EXPECT_EQ(dos.hostPath("_~1"), scratch.path() / "=");
 }
 
 TEST_F(DosTest, NamesEqualButForCaseKeepDistinctNames) {
@@ -344,6 +353,18 @@ TEST_F(DosTest, DirectoryIsShownReadingEachParentOnceAndLeadsBackReadingNone) {
   ASSERT_TRUE(machine.SetDirectory(platform::upperAscii("C:\\" + shown)));
   EXPECT_EQ(machine.hostPath("."), deep);
   EXPECT_EQ(machine.work().directoriesRead, before);
+}
+
+// ".." followed by the name of the directory it came from, typed in another case, leads back
+// there, even when the parent holds a directory of that name in yet another case, which comes
+// first in byte order. (The same holds where the parent cannot be listed: then the way walked
+// is all there is to find the name by.)
+TEST_F(DosTest, GoingBackByTheNameWalkedInAnotherCaseReturnsToTheSameDirectory) {
+  fs::create_directories(scratch.path() / "My Forms");
+  fs::create_directories(scratch.path() / "MY FORMS");
+  Dos machine{scratch.path() / "My Forms"};
+  ASSERT_TRUE(machine.SetDirectory("..\\my forms"));
+  EXPECT_EQ(machine.hostPath("."), scratch.path() / "My Forms");
 }
 
 // A directory whose parent cannot be listed (search only) still shows its 8.3 name and is

@@ -500,6 +500,19 @@ TEST(KeyDecoderPaste, ThePrefixAndLineBreaksSurviveSplitReads) {
       << "a paste is no key for the Ctrl F prefix; CR LF is one Enter across reads";
 }
 
+TEST(KeyDecoderPaste, AfterTheEndMarkKeysAreKeysAgain) {
+  EXPECT_EQ(decode("\x1b[200~a\x1b[201~\x1b[A"), keys({typed('a'), kUp}));
+}
+
+// A pause inside what looked like the end mark shows it was none: what came after its Esc is
+// pasted text, and the paste goes on.
+TEST(KeyDecoderPaste, APausedStartOfTheEndMarkIsText) {
+  KeyDecoder decoder(true, kChords);
+  EXPECT_EQ(decoder.feed("\x1b[200~a\x1b[20", kStart), keys({typed('a')}));
+  EXPECT_EQ(decoder.expire(kStart + kEscTimeout), keys({typed('['), chr('2', 3), typed('0')}));
+  EXPECT_EQ(decoder.feed("b\x1b[201~\x1b[A", kStart + 1s), keys({typed('b'), kUp}));
+}
+
 TEST(KeyDecoderPaste, APasteWhoseEndIsLostEndsWhenInputPauses) {
   KeyDecoder decoder(true, kChords);
   EXPECT_EQ(decoder.feed("\x1b[200~ab", kStart), keys({typed('a'), typed('b')}));

@@ -654,6 +654,7 @@ TEST(RendererTooSmall, RequestFitsTheTerminal) {
       {3, 20, {"Please enlarge the", "window to 80x24 (it", "is now 20x3)"}},
       {2, 20, {"Please enlarge the", "window to 80x24"}},
       {1, 20, {"Enlarge to 80x24"}},
+      {3, 7, {"Enlarge", "to", "80x24"}},  // a word as wide as the terminal
       {1, 5, {"80x24"}},
       {1, 1, {"8"}},
   };
