@@ -71,9 +71,9 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   std::string name(12, ' ');
   dos_.FindFirst(0, filePattern, name);
   if (isBlank(name)) {
+    dos_.EndSearch();
     reading.reset();
     toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
-    dos_.EndSearch();
     return finish("");
   }
   entries.push_back(PickEntry{name});

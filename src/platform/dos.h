@@ -90,6 +90,11 @@ class Dos {
   };
   Work work() const;
 
+  // What is held now: the directory listings kept (none once the last ListingScope has
+  // ended), and whether a search is open, with its matches.
+  std::size_t listingsKept() const { return listings_.size(); }
+  bool searchOpen() const { return search_ != nullptr; }
+
  private:
   struct Search;
   struct Listing;

@@ -200,4 +200,31 @@ TEST(PickFile, ReadsEachDirectoryOnce) {
   EXPECT_EQ(rig.dos.work().directoriesRead, ancestors + 1);
 }
 
+// Nothing read is held while the operator looks at a message or the list: the listings of the
+// directories gone through (a large one holds megabytes) and the search are let go first.
+TEST(PickFile, HoldsNothingReadWhileTheOperatorLooks) {
+  const struct {
+    const char* what;
+    const char* pattern;
+  } cases[] = {
+      {"a directory that is not there", "nosuch\\*.app"},
+      {"no match", "*.txt"},
+      {"the list", "*.app"},
+  };
+  for (const auto& c : cases) {
+    PickerRig rig;
+    for (const char* file : {"Application of Jane.app", "Application of John.app"})
+      rig.dir.write(file, "x");
+    rig.backend.type(kEnter);
+    int looks = 0;
+    rig.backend.whenIdle([&] {
+      ++looks;
+      EXPECT_EQ(rig.dos.listingsKept(), 0u) << c.what;
+      EXPECT_FALSE(rig.dos.searchOpen()) << c.what;
+    });
+    rig.picker.PickFile(c.pattern);
+    EXPECT_EQ(looks, 1) << c.what;
+  }
+}
+
 }  // namespace

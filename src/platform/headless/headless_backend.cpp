@@ -86,7 +86,10 @@ InputEvents HeadlessBackend::takeDue() {
 InputEvents HeadlessBackend::waitInput(std::optional<Time> deadline) {
   ++waits_;
   if (InputEvents due = takeDue(); !due.empty()) return due;
-  if (!deadline) idleScreens_.push_back(last_);
+  if (!deadline) {
+    idleScreens_.push_back(last_);
+    if (whenIdle_) whenIdle_();
+  }
   if (deadline) {
     if (*deadline <= now_) return {};
     if (!timed_.empty() && timed_.begin()->first < *deadline) {

@@ -4,10 +4,12 @@
 // instant, and every change of the presented screen recorded as a frame.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -51,6 +53,9 @@ class HeadlessBackend : public Backend {
   // Input that arrives when the virtual clock reaches `at`, whatever the program is doing.
   void at(Time when, InputEvents events);
   void atTick(std::uint32_t tick, const std::vector<KeyPress>& keys);
+  // Called each time the program waits for the operator, before the step is handed over: a
+  // test's look at what the program holds while the operator looks at the screen.
+  void whenIdle(std::function<void()> look) { whenIdle_ = std::move(look); }
 
   // A termination request that comes while the program works without waiting: the
   // `count`-th call of checkShutdown() from now throws Shutdown as SIGTERM would.
@@ -107,6 +112,7 @@ class HeadlessBackend : public Backend {
   int mouseSwitches_ = 0;
   std::size_t checks_ = 0;
   std::size_t terminateAtCheck_ = 0;  // 0: no request scripted
+  std::function<void()> whenIdle_;
 };
 
 }  // namespace platform::headless
