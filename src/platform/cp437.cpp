@@ -2,6 +2,24 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <utility>
+
+#include "platform/ascii_case.h"
+
+namespace platform {
+
+std::optional<Charset> charsetNamed(std::string_view name) {
+  for (const auto& [known, charset] : {std::pair{"utf-8", Charset::kUtf8},
+                                       {"utf8", Charset::kUtf8},
+                                       {"cp437", Charset::kCp437},
+                                       {"ibm437", Charset::kCp437},
+                                       {"ascii", Charset::kAscii}}) {
+    if (equalIgnoringAsciiCase(name, known)) return charset;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform
 
 namespace platform::cp437 {
 namespace {

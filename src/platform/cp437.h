@@ -5,6 +5,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+namespace platform {
+
+// How the PC's characters travel to and from a terminal: as UTF-8, as the code page 437 bytes
+// themselves (for terminals that draw code page 437, as BBS callers' do), or as plain ASCII
+// stand-ins (typed bytes above 7F then read as Latin-1).
+enum class Charset { kUtf8, kCp437, kAscii };
+
+// "utf-8" (or "utf8"), "cp437" (or "ibm437"), "ascii", in any case; nullopt for anything else.
+std::optional<Charset> charsetNamed(std::string_view name);
+
+}  // namespace platform
 
 namespace platform::cp437 {
 

@@ -216,6 +216,50 @@ TEST(KeyDecoderTerminals, TheEraseCharacterIsBackspaceAndTheOtherByteCtrlBackspa
   }
 }
 
+// The keys SyncTERM sends, as its CTerm manual lists them ("Sequences sent by SyncTERM"), with
+// the terminal's answer to the device-attributes query first: from then on 08 is Backspace and
+// 7F Delete, whatever the pty's erase character says.
+TEST(KeyDecoderTerminals, SyncTermsKeysAsTheCtermManualListsThem) {
+  constexpr std::string_view kCtermAnswer = "\x1b[=67;84;101;114;109;1;332c";
+  std::vector<std::pair<std::string, KeyPress>> sent = {
+      {"\x1b[D", kLeft}, {"\x1b[C", kRight}, {"\x1b[A", kUp},     {"\x1b[B", kDown},
+      {"\x1b[H", kHome}, {"\x1b[K", kEnd},   {"\x7f", kDel},      {"\x1b[U", kPgDn},
+      {"\x1b[V", kPgUp}, {"\x1b[@", kIns},   {"\x1b[Z", ext(15)}, {"\x08", kBackspace},
+      {"\r", kEnter},    {"\x1b", kEsc},
+  };
+  // F1-F12 as `CSI n ~`, plain and with Shift (;2), Alt (;3) and Ctrl (;5): the PC's scan codes
+  // run F1-F10 from 59, Shift from 84, Ctrl from 94, Alt from 104; F11 and F12 from 133.
+  const int numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  const struct {
+    const char* modifier;
+    int firstScan;
+    int f11Scan;
+  } groups[] = {{"", 59, 133}, {";2", 84, 135}, {";3", 104, 139}, {";5", 94, 137}};
+  for (const auto& group : groups) {
+    for (int key = 0; key < 12; ++key) {
+      const int scan = key < 10 ? group.firstScan + key : group.f11Scan + (key - 10);
+      sent.emplace_back("\x1b[" + std::to_string(numbers[key]) + group.modifier + "~", ext(scan));
+    }
+  }
+  for (const auto& [bytes, key] : sent) {
+    KeyDecoder decoder(true, kChords);
+    decoder.setEraseCharacter(0x7F);  // as a board's pty is set up
+    EXPECT_EQ(decoder.feed(kCtermAnswer, kStart), InputEvents{});
+    EXPECT_TRUE(decoder.cterm());
+    InputEvents events = decoder.feed(bytes, kStart);
+    const InputEvents late = decoder.expire(kStart + 1h);
+    events.insert(events.end(), late.begin(), late.end());
+    EXPECT_EQ(events, keys({key})) << "sent as " << hex(bytes);
+  }
+  // Without the answer the erase character decides, as for any terminal; the bare CSI keys
+  // need no answer.
+  EXPECT_EQ(decode("\x7f\x08\x1b[K\x1b[V\x1b[U\x1b[@"),
+            keys({kBackspace, kCtrlBackspace, kEnd, kPgUp, kPgDn, kIns}));
+  // Another terminal's answer changes nothing.
+  EXPECT_EQ(decode("\x1b[?62;22c\x7f"), keys({kBackspace}));
+  EXPECT_EQ(decode("\x1b[=73;99;121c\x7f"), keys({kBackspace}));
+}
+
 TEST(KeyDecoderTerminals, EscWithALetterOrDigitIsAltWithThatKey) {
   struct Row {
     std::string_view keys;
@@ -577,6 +621,12 @@ TEST(KeyDecoderText, Utf8TextBecomesItsCodePage437Character) {
                    false),
             keys({typed('a')}))
       << "a Latin-1 C1 control";
+  // A code page 437 terminal sends the PC's own bytes.
+  KeyDecoder cp437(platform::Charset::kCp437, kChords);
+  EXPECT_EQ(cp437.feed("\x82\x81\xab\xb0"
+                       "a\xc9",
+                       kStart),
+            keys({chr(130, 0), chr(129, 0), chr(171, 0), chr(176, 0), typed('a'), chr(201, 0)}));
 }
 
 // --- Mouse ------------------------------------------------------------------------------------

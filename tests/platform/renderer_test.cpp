@@ -35,7 +35,7 @@ std::string cup(int row, int column) {
 RenderOptions withDepth(ColourDepth depth, bool utf8 = true) {
   RenderOptions options;
   options.depth = depth;
-  options.utf8 = utf8;
+  options.charset = utf8 ? platform::Charset::kUtf8 : platform::Charset::kAscii;
   return options;
 }
 
@@ -286,6 +286,41 @@ TEST(RendererCharacters, AsciiFallbackSendsOnlyPrintableAscii) {
     EXPECT_EQ(terminal.cell(k.code / kColumns, k.code % kColumns).glyph, k.glyph) << k.code;
 }
 
+// A terminal that draws code page 437 gets the PC's own bytes, one per cell; the control codes,
+// which it would act on, go as their ASCII stand-ins. Read back through a code page 437
+// decoder, the screen shows every glyph.
+TEST(RendererCharacters, CodePage437SendsThePcsOwnBytes) {
+  RenderOptions options = withDepth(ColourDepth::kColour8);
+  options.charset = platform::Charset::kCp437;
+  Renderer renderer(options);
+  const std::string bytes = renderer.render(everyByte());
+  EXPECT_TRUE(controlBytesOutsideSequences(bytes).empty());
+  EXPECT_NE(bytes.find('\xC9'), std::string::npos) << "the frame's corner as its own byte";
+
+  std::string decoded;  // the bytes as the terminal reads them, its glyphs written in UTF-8
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte == 0x1B) {  // a control sequence, up to its final byte
+      std::size_t end = i + 2;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+      decoded.append(bytes, i, end + 1 - i);
+      i = end;
+    } else {
+      decoded += byte >= 0x80 ? platform::cp437::toUtf8(byte) : std::string(1, bytes[i]);
+    }
+  }
+  AnsiTerminalModel terminal(kRows, kColumns);
+  feedClean(terminal, decoded);
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    const bool control = (code > 0 && code < 0x20) || code == 0x7F;
+    EXPECT_EQ(
+        terminal.cell(code / kColumns, code % kColumns).glyph,
+        control ? std::string(1, platform::cp437::toAscii(byte)) : platform::cp437::toUtf8(byte))
+        << "code " << code;
+  }
+}
+
 // --- Changes ---
 
 TEST(RendererChanges, UnchangedFrameSendsNothing) {
@@ -479,6 +514,29 @@ TEST(RendererCursor, MovesByTheShortestSequence) {
     feedClean(terminal, bytes);
     EXPECT_EQ(terminal.cursorRow, options->originRow + c.toRow) << c.what;
     EXPECT_EQ(terminal.cursorColumn, options->originColumn + c.toColumn) << c.what;
+  }
+}
+
+// ANSI-BBS terminals have no CHA: the same moves by CUF, CUB, backspaces and CR.
+TEST(RendererCursor, AnsiBbsMovesWithoutColumnAbsolute) {
+  const struct {
+    int fromColumn, toColumn;
+    std::string expected;
+  } cases[] = {{70, 2, "\x1b[68D"}, {5, 40, "\x1b[35C"}, {10, 7, "\b\b\b"}, {70, 0, "\r"}};
+  for (const auto& c : cases) {
+    RenderOptions options;
+    options.ansiBbs = true;
+    Renderer renderer(options);
+    AnsiTerminalModel terminal(kRows, kColumns);
+    ScreenPage screen;
+    screen.cursor.row = 5;
+    screen.cursor.column = c.fromColumn;
+    feedClean(terminal, renderer.render(screen));
+    screen.cursor.column = c.toColumn;
+    const std::string bytes = renderer.render(screen);
+    EXPECT_EQ(bytes, c.expected);
+    feedClean(terminal, bytes);
+    EXPECT_EQ(terminal.cursorColumn, c.toColumn);
   }
 }
 

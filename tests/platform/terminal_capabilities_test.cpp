@@ -172,7 +172,7 @@ TEST(TerminalCapabilities, EnvironmentIsReadThroughTheLookup) {
 
   const auto options = renderOptionsFor(detectCapabilities(environment));
   EXPECT_EQ(options.depth, ColourDepth::kColour16);
-  EXPECT_TRUE(options.utf8);
+  EXPECT_EQ(options.charset, platform::Charset::kUtf8);
   EXPECT_TRUE(options.cursorShapes);
 }
 

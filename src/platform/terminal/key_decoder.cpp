@@ -22,7 +22,8 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool utf8, KeyChords chords) : utf8_(utf8), chords_(std::move(chords)) {}
+KeyDecoder::KeyDecoder(Charset charset, KeyChords chords)
+    : charset_(charset), chords_(std::move(chords)) {}
 
 InputEvents KeyDecoder::feed(std::string_view bytes, Time now) {
   InputEvents out = expire(now);
@@ -104,11 +105,17 @@ std::optional<std::size_t> KeyDecoder::step(std::string_view bytes, InputEvents&
     case Mode::kNormal:
       break;
   }
-  Token token = detail::parseToken(bytes, utf8_);
+  Token token = detail::parseToken(bytes, charset_);
   if (token.kind == Kind::kNeedMore) return std::nullopt;
-  if (eraseIsCtrlH_ && token.kind == Kind::kKey && token.length == 1) {
-    if (byteAt(bytes, 0) == 0x08) token.key = keys::kBackspace;
-    if (byteAt(bytes, 0) == 0x7F) token.key = keys::kCtrlBackspace;
+  if (token.kind == Kind::kKey && token.length == 1) {
+    const std::uint8_t b = byteAt(bytes, 0);
+    if (cterm_) {
+      if (b == 0x08) token.key = keys::kBackspace;
+      if (b == 0x7F) token.key = pcKey(NamedKey::kDel, {});
+    } else if (eraseIsCtrlH_) {
+      if (b == 0x08) token.key = keys::kBackspace;
+      if (b == 0x7F) token.key = keys::kCtrlBackspace;
+    }
   }
   apply(token, out);
   return token.length;
@@ -135,7 +142,7 @@ std::optional<std::size_t> KeyDecoder::pasteStep(std::string_view bytes, InputEv
   } else if (b >= 0x20 && b < 0x7F) {
     out.push_back(keys::character(b));
   } else if (b >= 0x80) {
-    const Token token = textToken(bytes, utf8_);
+    const Token token = textToken(bytes, charset_);
     if (token.kind == Kind::kNeedMore) return std::nullopt;
     if (token.kind == Kind::kKey) out.push_back(token.key);
     return token.length;
@@ -202,6 +209,9 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
     case Kind::kTooLong:
       mode_ = Mode::kSkip;
       skip_ = token.skip;
+      return;
+    case Kind::kCtermReply:
+      cterm_ = true;
       return;
     case Kind::kSwallow:
     case Kind::kNeedMore:

@@ -11,7 +11,9 @@
 // Latin-1) text mapped to code page 437, SGR and X10 mouse reports. Terminal replies and
 // unknown sequences are swallowed whole. The terminal's erase byte is PC Backspace (8) and the
 // other of 7F and 08 PC Ctrl Backspace (127): 7F erases unless the terminal is set to erase
-// with 08.
+// with 08. A CTerm terminal (known by its answer to the device-attributes query) sends 08 for
+// Backspace and 7F for Delete, and is read so from its answer on. The bare `CSI K`, `CSI V`,
+// `CSI U` and `CSI @` of ANSI-BBS terminals are End, PgUp, PgDn and Ins.
 //
 // A lone Esc is held until kEscTimeout after the last byte came: `pendingDeadline()` tells
 // when, and `expire()` then gives the Esc key. An unfinished sequence that times out is
@@ -27,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock_time.h"
 #include "platform/input_event.h"
@@ -48,8 +51,11 @@ inline constexpr std::size_t kMaxHeldBytes = detail::kLongestSequence + 1;
 
 class KeyDecoder {
  public:
+  // How the terminal sends text: UTF-8, code page 437 bytes, or (kAscii) Latin-1 bytes.
+  explicit KeyDecoder(Charset charset, KeyChords chords = {});
   // utf8: the terminal sends UTF-8 text (else single bytes, taken as Latin-1).
-  explicit KeyDecoder(bool utf8 = true, KeyChords chords = {});
+  explicit KeyDecoder(bool utf8 = true, KeyChords chords = {})
+      : KeyDecoder(utf8 ? Charset::kUtf8 : Charset::kAscii, std::move(chords)) {}
 
   // The terminal's erase character (its VERASE): when it is 08, a lone 08 is Backspace and a
   // lone 7F Ctrl Backspace; any other value keeps 7F as Backspace and 08 as Ctrl Backspace.
@@ -69,6 +75,9 @@ class KeyDecoder {
   // Bytes held for an unfinished sequence (never more than kMaxHeldBytes).
   std::size_t heldBytes() const { return held_.size(); }
 
+  // The terminal has said it is a CTerm.
+  bool cterm() const { return cterm_; }
+
   // Buttons held after the last mouse report (bit 0 left, 1 right, 2 middle).
   int mouseButtons() const { return mouseButtons_; }
 
@@ -87,8 +96,9 @@ class KeyDecoder {
   void resolveHeld(std::string_view held, InputEvents& out);
   void resolvePending(InputEvents& out);
 
-  bool utf8_;
+  Charset charset_;
   bool eraseIsCtrlH_ = false;
+  bool cterm_ = false;
   Mode mode_ = Mode::kNormal;
   std::string held_;
   Time lastInput_{};

@@ -127,6 +127,34 @@ std::optional<NamedKey> rxvtArrow(char final) {
   }
 }
 
+// The editing keys of ANSI-BBS terminals (SyncTERM, NetRunner and others), which send the
+// bare CSI forms: `CSI K` End, `CSI V` PgUp, `CSI U` PgDn, `CSI @` Insert. No terminal sends
+// these finals without parameters for anything else.
+std::optional<NamedKey> ansiBbsKey(char final) {
+  switch (final) {
+    case 'K':
+      return NamedKey::kEnd;
+    case 'V':
+      return NamedKey::kPgUp;
+    case 'U':
+      return NamedKey::kPgDn;
+    case '@':
+      return NamedKey::kIns;
+    default:
+      return std::nullopt;
+  }
+}
+
+// CTerm's answer to `CSI c`: `CSI = 67;84;101;114;109;...c`, "CTerm" spelt in ASCII codes and
+// then its revision.
+bool isCtermIdentity(const Parameters& p) {
+  constexpr int kName[] = {'C', 'T', 'e', 'r', 'm'};
+  if (p.size() < std::size(kName)) return false;
+  for (std::size_t i = 0; i < std::size(kName); ++i)
+    if (p.get(i) != kName[i]) return false;
+  return true;
+}
+
 bool isRelease(int eventType) {
   return eventType == 3;
 }
@@ -173,7 +201,12 @@ Token decodeCsi(std::string_view parameterBytes, std::string_view intermediates,
   if (p.malformed) return swallow(length);
   if (p.marker == '<' && intermediates.empty() && (final == 'M' || final == 'm'))
     return sgrMouse(p, final, length);
+  if (p.marker == '=' && final == 'c' && isCtermIdentity(p))
+    return Token{.kind = Kind::kCtermReply, .length = length};
   if (p.marker != 0) return swallow(length);  // terminal replies: DA, kitty flags, modes...
+  if (intermediates.empty() && p.size() == 0) {
+    if (auto named = ansiBbsKey(final)) return namedToken(*named, {}, length);
+  }
   if (final == '$' || (intermediates.empty() && (final == '^' || final == '@'))) {
     // rxvt: `CSI n $` Shift, `CSI n ^` Ctrl, `CSI n @` Ctrl Shift.
     const NumberedKey* key = p.size() == 1 ? tildeKey(p.get(0)) : nullptr;
@@ -327,12 +360,13 @@ Token parseEscape(std::string_view bytes) {
 
 // --- Text ----------------------------------------------------------------------------------
 
-// One UTF-8 character (or, without UTF-8, one Latin-1 byte) as its code page 437 key.
+// One UTF-8 character, code page 437 byte or Latin-1 byte as its code page 437 key.
 // Malformed input is dropped up to the first byte that cannot belong to it.
-Token textToken(std::string_view bytes, bool utf8) {
+Token textToken(std::string_view bytes, Charset charset) {
   const std::uint8_t lead = byteAt(bytes, 0);
   auto typed = [](char32_t cp, std::size_t length) { return keyToken(textKey(cp), length); };
-  if (!utf8) return typed(lead, 1);
+  if (charset == Charset::kCp437) return keyToken(keys::character(lead), 1);
+  if (charset != Charset::kUtf8) return typed(lead, 1);
   std::size_t length = 0;
   char32_t cp = 0;
   std::uint8_t low = 0x80, high = 0xBF;  // range of the first continuation byte
@@ -359,13 +393,13 @@ Token textToken(std::string_view bytes, bool utf8) {
   return typed(cp, length);
 }
 
-Token parseToken(std::string_view bytes, bool utf8) {
+Token parseToken(std::string_view bytes, Charset charset) {
   const std::uint8_t b = byteAt(bytes, 0);
   if (b == 0x1B) return parseEscape(bytes);
   if (b < 0x20) return keyToken(controlByteKey(b), 1);
   if (b == 0x7F) return keyToken(keys::kBackspace, 1);
   if (b < 0x80) return keyToken(keys::character(b), 1);
-  return textToken(bytes, utf8);
+  return textToken(bytes, charset);
 }
 
 }  // namespace platform::terminal::detail

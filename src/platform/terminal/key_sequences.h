@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/input_event.h"
 #include "platform/terminal/pc_key_forms.h"
 
@@ -30,6 +31,7 @@ struct Token {
     kPasteStart,
     kString,
     kTooLong,
+    kCtermReply,  // a CTerm terminal (SyncTERM and its kin) answering the device-attributes query
   };
   Kind kind = Kind::kSwallow;
   std::size_t length = 0;
@@ -43,10 +45,10 @@ struct Token {
 
 // The first piece of `bytes` (which are not empty): kNeedMore when the bytes may still
 // become a longer piece.
-Token parseToken(std::string_view bytes, bool utf8);
+Token parseToken(std::string_view bytes, Charset charset);
 
-// One UTF-8 character (or, without UTF-8, one Latin-1 byte) as typed text.
-Token textToken(std::string_view bytes, bool utf8);
+// One character of typed text: UTF-8, a code page 437 byte, or (ASCII) a Latin-1 byte.
+Token textToken(std::string_view bytes, Charset charset);
 
 inline std::uint8_t byteAt(std::string_view bytes, std::size_t i) {
   return static_cast<std::uint8_t>(bytes[i]);

@@ -63,18 +63,19 @@ void takeIfShorter(std::string& best, std::string candidate) {
 }
 
 // The shortest way along one terminal row from column `from` to column `to` (0-based):
-// CHA, CUF, CUB, backspaces, or a carriage return to the first column.
-std::string horizontalMotion(int from, int to) {
+// CHA (where the terminal has it), CUF, CUB, backspaces, or a carriage return to the first
+// column.
+std::string horizontalMotion(int from, int to, bool absolute) {
   if (from == to) return {};
-  std::string best(kCsi);
-  if (to > 0) appendNumber(best, to + 1);
-  best += 'G';
-  if (to > from) {
-    takeIfShorter(best, cursorStep(to - from, 'C'));
-  } else {
-    takeIfShorter(best, cursorStep(from - to, 'D'));
-    takeIfShorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
+  const std::string step = to > from ? cursorStep(to - from, 'C') : cursorStep(from - to, 'D');
+  std::string best = step;
+  if (absolute) {
+    best = kCsi;
+    if (to > 0) appendNumber(best, to + 1);
+    best += 'G';
+    takeIfShorter(best, step);
   }
+  if (to < from) takeIfShorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
   if (to == 0) takeIfShorter(best, "\r");
   return best;
 }
@@ -99,7 +100,18 @@ void Renderer::setOptions(const RenderOptions& options) {
   options_ = options;
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
-    glyphs_[code] = options_.utf8 ? cp437::toUtf8(byte) : std::string(1, cp437::toAscii(byte));
+    const bool control = code < 0x20 || code == 0x7F;
+    switch (options_.charset) {
+      case Charset::kUtf8:
+        glyphs_[code] = cp437::toUtf8(byte);
+        break;
+      case Charset::kCp437:
+        glyphs_[code] = std::string(1, control ? cp437::toAscii(byte) : static_cast<char>(byte));
+        break;
+      case Charset::kAscii:
+        glyphs_[code] = std::string(1, cp437::toAscii(byte));
+        break;
+    }
   }
   invalidate();
 }
@@ -225,7 +237,7 @@ std::string Renderer::motion(int row, int column) const {
   const int fromColumn = options_.originColumn + column_;
   std::string relative = verticalMotion(fromRow, toRow);
   if (relative.size() >= best.size()) return best;
-  relative += horizontalMotion(fromColumn, toColumn);
+  relative += horizontalMotion(fromColumn, toColumn, !options_.ansiBbs);
   takeIfShorter(best, std::move(relative));
   return best;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/screen_page.h"
 
 namespace platform::terminal {
@@ -21,7 +22,11 @@ enum class ColourDepth {
 
 struct RenderOptions {
   ColourDepth depth = ColourDepth::kColour16;
-  bool utf8 = true;            // glyphs as UTF-8, else an ASCII stand-in
+  // Glyphs as UTF-8, as the code page 437 bytes themselves (the control codes 1-31 and 127,
+  // which such a terminal would act on, as ASCII stand-ins), or as ASCII stand-ins.
+  Charset charset = Charset::kUtf8;
+  // Only the cursor motions of ANSI-BBS terminals (CUP, CUU, CUD, CUF, CUB, CR, BS, LF): no CHA.
+  bool ansiBbs = false;
   bool cursorShapes = true;    // DECSCUSR blinking underline/block
   bool consoleCursor = false;  // the Linux console's own cursor sizes (CSI ? n c)
   int originRow = 0;           // where the 80x25 screen's top-left cell lies in the terminal

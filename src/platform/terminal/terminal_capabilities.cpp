@@ -98,7 +98,7 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
 
 RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base) {
   base.depth = capabilities.depth;
-  base.utf8 = capabilities.utf8;
+  base.charset = capabilities.utf8 ? Charset::kUtf8 : Charset::kAscii;
   base.cursorShapes = capabilities.cursorShapes;
   base.consoleCursor = capabilities.linuxConsole;
   return base;

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "platform/terminal/telnet_stream.h"
+
+#include <cstdint>
+
+namespace platform::terminal {
+namespace {
+
+constexpr std::uint8_t kIac = 0xFF;
+constexpr std::uint8_t kSe = 0xF0;  // end of a suboption
+constexpr std::uint8_t kSb = 0xFA;  // start of a suboption
+constexpr std::uint8_t kWill = 0xFB;
+constexpr std::uint8_t kDont = 0xFE;
+
+}  // namespace
+
+std::string TelnetInput::filter(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    switch (state_) {
+      case State::kData:
+        if (b == kIac) {
+          state_ = State::kCommand;
+          continue;
+        }
+        // CR LF and CR NUL are one Enter; a CR alone is one too.
+        if (afterCr_ && (b == '\n' || b == 0)) {
+          afterCr_ = false;
+          continue;
+        }
+        afterCr_ = b == '\r';
+        out += c;
+        continue;
+      case State::kCommand:
+        afterCr_ = false;
+        if (b == kIac) {
+          out += c;  // a doubled IAC is the byte FF
+          state_ = State::kData;
+        } else if (b == kSb) {
+          state_ = State::kSubnegotiation;
+        } else if (b >= kWill && b <= kDont) {
+          state_ = State::kOption;
+        } else {
+          state_ = State::kData;  // a two-byte command: NOP, AYT, GA, BRK...
+        }
+        continue;
+      case State::kOption:
+        state_ = State::kData;
+        continue;
+      case State::kSubnegotiation:
+        if (b == kIac) state_ = State::kSubnegotiationCommand;
+        continue;
+      case State::kSubnegotiationCommand:
+        state_ = b == kSe ? State::kData : State::kSubnegotiation;
+        continue;
+    }
+  }
+  return out;
+}
+
+std::string telnetEscape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    out += c;
+    if (static_cast<std::uint8_t>(c) == kIac) out += c;
+  }
+  return out;
+}
+
+}  // namespace platform::terminal
