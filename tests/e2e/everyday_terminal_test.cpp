@@ -182,8 +182,9 @@ TEST_F(EverydayTerminal, ARunEndsOnItsClearedScreen) {
   EXPECT_EQ(session.cursor(), (std::pair{0, 0}));
 }
 
-// The cursor on the fields: blinking, an underline in overtype and a block in insert mode, in
-// a colour set for the run and given back on the way out, here by SIGTERM.
+// The cursor on the fields of a terminal that answers its cursor style and colour: blinking,
+// an underline in overtype and a block in insert mode, in a colour set for the run, and the
+// terminal's own style and colour given back on the way out, here by SIGTERM.
 TEST_F(EverydayTerminal, TheCursorBlinksInItsShapeAndColourWhileTheProgramRuns) {
   PtySession session(options());
   reachForm(session);
@@ -200,12 +201,11 @@ TEST_F(EverydayTerminal, TheCursorBlinksInItsShapeAndColourWhileTheProgramRuns) 
   session.signal(SIGTERM);
   const auto status = session.waitExit();
   ASSERT_TRUE(status && WIFSIGNALED(*status)) << describeStatus(status);
-  const std::size_t colourReset = session.transcript().rfind("\x1b]112\x1b\\");
-  EXPECT_TRUE(colourReset != std::string::npos && colourReset > colourSet);
-  const std::size_t shapeReset = session.transcript().rfind("\x1b[0 q");
-  EXPECT_TRUE(shapeReset != std::string::npos &&
-              shapeReset > session.transcript().rfind("\x1b[1 q"))
-      << "the terminal's own cursor shape is not given back";
+  // The shape and colour the terminal answered with come back, not a guess at its default.
+  EXPECT_EQ(session.cursorShape(), session.cursorShapeFound());
+  EXPECT_EQ(session.cursorBlink(), session.cursorBlinkFound());
+  EXPECT_EQ(session.cursorColour(), session.cursorColourFound());
+  EXPECT_EQ(session.transcript().find("\x1b[0 q"), std::string::npos);
 }
 
 // A terminal that stops reading (a stalled link, a frozen emulator) holds the program in its

@@ -53,7 +53,7 @@ struct VTermHooks {
   static void output(const char* bytes, size_t length, void* user) {
     // The emulator's own replies (to queries) go back to the program as a terminal's would.
     auto* session = static_cast<PtySession*>(user);
-    if (session->master_ >= 0) [[maybe_unused]]
+    if (session->master_ >= 0 && session->answers_) [[maybe_unused]]
       const ssize_t n = ::write(session->master_, bytes, length);
   }
 };
@@ -126,7 +126,10 @@ void runAsJob(int reportPipe) {
 }  // namespace
 
 PtySession::PtySession(const SessionOptions& options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows),
+      columns_(options.columns),
+      answers_(options.answers),
+      cursorColourAnswer_(options.cursorColour) {
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
@@ -134,6 +137,8 @@ PtySession::PtySession(const SessionOptions& options)
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_output_set_callback(vterm_, &VTermHooks::output, this);
   vterm_screen_reset(screen_, 1);
+  cursorShapeFound_ = cursorShape_;
+  cursorBlinkFound_ = cursorBlink_;
 
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> environment = options.environment;
@@ -227,7 +232,39 @@ void PtySession::pump(std::chrono::milliseconds slice) {
     }
     transcript_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    answerColourQuestions();
   }
+}
+
+// The emulator answers no cursor colour question: the terminal here does, as xterm would.
+void PtySession::answerColourQuestions() {
+  constexpr std::string_view kQuestion = "\x1b]12;?";
+  for (;;) {
+    const std::size_t at = transcript_.find(kQuestion, questionsRead_);
+    if (at == std::string::npos) {
+      questionsRead_ =
+          transcript_.size() > kQuestion.size() ? transcript_.size() - kQuestion.size() : 0;
+      return;
+    }
+    questionsRead_ = at + kQuestion.size();
+    if (!answers_ || !cursorColourAnswer_) continue;
+    const std::string answer = "\x1b]12;" + *cursorColourAnswer_ + "\x1b\\";
+    [[maybe_unused]] const ssize_t written = ::write(master_, answer.data(), answer.size());
+  }
+}
+
+std::string PtySession::cursorColour() const {
+  constexpr std::string_view kSet = "\x1b]12;";
+  std::size_t at = transcript_.size();
+  while ((at = transcript_.rfind(kSet, at)) != std::string::npos) {
+    const std::size_t from = at + kSet.size();
+    const std::size_t end = transcript_.find_first_of("\x1b\a", from);
+    std::string value = transcript_.substr(from, end == std::string::npos ? end : end - from);
+    if (value != "?") return value;
+    if (at == 0) break;
+    --at;
+  }
+  return cursorColourFound();
 }
 
 void PtySession::checkExit() {

@@ -43,6 +43,12 @@ struct SessionOptions {
   // A terminal without an alternate screen (the Linux console, GNU screen by default): what
   // the program leaves on its screen stays there.
   bool alternateScreen = true;
+  // Whether the terminal answers questions at all: the emulator's own replies (device
+  // attributes, the cursor style) and the cursor colour below.
+  bool answers = true;
+  // What the terminal answers when asked its cursor colour (the emulator keeps none of its
+  // own); nullopt for no answer.
+  std::optional<std::string> cursorColour = "rgb:0000/0000/0000";
 };
 
 // One cell of the emulated terminal. Colours are palette indices in the terminal's order
@@ -89,6 +95,12 @@ class PtySession {
   // blinks.
   int cursorShape() const { return cursorShape_; }
   bool cursorBlink() const { return cursorBlink_; }
+  // The cursor's shape and blinking as the terminal had them before the program started.
+  int cursorShapeFound() const { return cursorShapeFound_; }
+  bool cursorBlinkFound() const { return cursorBlinkFound_; }
+  // The cursor colour last set (OSC 12), or the one the terminal answers with if none was.
+  std::string cursorColour() const;
+  std::string cursorColourFound() const { return cursorColourAnswer_.value_or(""); }
   // The terminal cursor's cell (row, column), 0-based.
   std::pair<int, int> cursor() const;
   int mouseMode() const { return mouseMode_; }
@@ -118,6 +130,7 @@ class PtySession {
  private:
   friend struct VTermHooks;
   void pump(std::chrono::milliseconds slice);
+  void answerColourQuestions();
   void checkExit();
 
   int master_ = -1;
@@ -133,6 +146,11 @@ class PtySession {
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
   bool cursorBlink_ = false;
+  int cursorShapeFound_ = 1;
+  bool cursorBlinkFound_ = false;
+  bool answers_ = true;
+  std::optional<std::string> cursorColourAnswer_;
+  std::size_t questionsRead_ = 0;  // how far the transcript was searched for questions
   int mouseMode_ = 0;
   std::string transcript_;
 };

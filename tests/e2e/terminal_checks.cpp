@@ -18,11 +18,15 @@ void expectTerminalRestored(const PtySession& session) {
                                                    << session.dump();
   const std::string& out = session.transcript();
   const std::pair<const char*, const char*> modes[] = {
-      {"\x1b[?1049h", "\x1b[?1049l"}, {"\x1b[?7l", "\x1b[?7h"},
-      {"\x1b[?2004h", "\x1b[?2004l"}, {"\x1b[>4;1m", "\x1b[>4;0m"},
-      {"\x1b[>1u", "\x1b[<u"},        {"\x1b[?25l", "\x1b[?25h"},
-      {"\x1b[?1000h", "\x1b[?1000l"}, {"\x1b[?1006h", "\x1b[?1006l"},
-      {"\x1b]12;", "\x1b]112\x1b\\"},
+      {"\x1b[?1049h", "\x1b[?1049l"},
+      {"\x1b[?7l", "\x1b[?7h"},
+      {"\x1b[?2004h", "\x1b[?2004l"},
+      {"\x1b[>4;1m", "\x1b[>4;0m"},
+      {"\x1b[>1u", "\x1b[<u"},
+      {"\x1b[?25l", "\x1b[?25h"},
+      {"\x1b[?1000h", "\x1b[?1000l"},
+      {"\x1b[?1006h", "\x1b[?1006l"},
+      {"\x1b]12;rgb:ff/ff/ff", "\x1b]12;"},
   };
   for (const auto& [on, off] : modes) {
     const std::size_t lastOn = out.rfind(on);
@@ -31,6 +35,10 @@ void expectTerminalRestored(const PtySession& session) {
     EXPECT_TRUE(lastOff != std::string::npos && lastOff > lastOn)
         << "mode " << (on + 1) << " left on";
   }
+  // The cursor as it was found: its shape, blinking and colour.
+  EXPECT_EQ(session.cursorShape(), session.cursorShapeFound());
+  EXPECT_EQ(session.cursorBlink(), session.cursorBlinkFound());
+  EXPECT_EQ(session.cursorColour(), session.cursorColourFound());
   const termios settings = session.lineSettings();
   EXPECT_TRUE(settings.c_lflag & ECHO);
   EXPECT_TRUE(settings.c_lflag & ICANON);

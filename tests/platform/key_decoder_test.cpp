@@ -36,6 +36,8 @@ using platform::terminal::kEscTimeout;
 using platform::terminal::KeyDecoder;
 using platform::terminal::kMaxHeldBytes;
 using platform::terminal::kPasteIdleTimeout;
+using platform::terminal::TerminalReplies;
+using platform::terminal::TerminalReply;
 
 constexpr Time kStart = 1s;
 
@@ -495,6 +497,69 @@ TEST(KeyDecoderSwallowing, RepliesAndUnknownSequencesLeakNothing) {
     const std::string bytes = std::string(sequence) + "z";
     EXPECT_EQ(decode(bytes), keys({typed('z')})) << hex(sequence);
   }
+}
+
+// The answers to the questions a program asks come apart from the keys, whole and in order,
+// however the reads cut them, with the keys typed around them untouched.
+TEST(KeyDecoderReplies, AnswersAreHandedOverApartFromTheKeys) {
+  using Kind = TerminalReply::Kind;
+  struct Case {
+    const char* what;
+    std::string_view bytes;
+    TerminalReply expected;
+  };
+  const Case cases[] = {
+      {"xterm's device attributes",
+       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       {Kind::kPrimaryAttributes, {64, 1, 2, 6, 9, 15, 16, 17, 18, 21, 22, 28}, "", true}},
+      {"urxvt's", "\x1b[?1;2c", {Kind::kPrimaryAttributes, {1, 2}, "", true}},
+      {"the secondary ones",
+       "\x1b[>41;379;0c",
+       {Kind::kSecondaryAttributes, {41, 379, 0}, "", true}},
+      {"an empty field", "\x1b[>;10;1c", {Kind::kSecondaryAttributes, {-1, 10, 1}, "", true}},
+      {"a mode report", "\x1b[?1049;2$y", {Kind::kModeReport, {1049, 2}, "", true}},
+      {"the cursor style", "\x1bP1$r2 q\x1b\\", {Kind::kStatusString, {}, "2 q", true}},
+      {"a request the terminal does not know",
+       "\x1bP0$r\x1b\\",
+       {Kind::kStatusString, {}, "", false}},
+      {"the cursor colour, ST",
+       "\x1b]12;rgb:ffff/ffff/ffff\x1b\\",
+       {Kind::kColour, {12}, "rgb:ffff/ffff/ffff", true}},
+      {"the cursor colour, BEL",
+       "\x1b]12;rgb:00/80/ff\a",
+       {Kind::kColour, {12}, "rgb:00/80/ff", true}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "a" + std::string(c.bytes) + "b";
+    for (std::size_t split = 1; split < bytes.size(); ++split) {
+      KeyDecoder decoder(true, kChords);
+      InputEvents events = decoder.feed(std::string_view(bytes).substr(0, split), kStart);
+      InputEvents rest = decoder.feed(std::string_view(bytes).substr(split), kStart + 1ms);
+      events.insert(events.end(), rest.begin(), rest.end());
+      EXPECT_EQ(events, keys({typed('a'), typed('b')})) << c.what << ", split at " << split;
+      EXPECT_EQ(decoder.takeReplies(), TerminalReplies{c.expected}) << c.what << ", " << split;
+      EXPECT_TRUE(decoder.takeReplies().empty()) << "taken once";
+    }
+  }
+}
+
+TEST(KeyDecoderReplies, WhatOnlyLooksLikeAnAnswerIsNone) {
+  const std::string_view sequences[] = {
+      "\x1b]12;?\x1b\\",             // the question itself, echoed
+      "\x1b]0;title\a",              // a window title
+      "\x1bP1$r2 q",                 // cut off by the Esc of the next sequence
+      "\x1b[?1u",                    // kitty keyboard flags: nobody asked
+      "\x1b]12;rgb:\x01/0/0\x1b\\",  // a control character in it
+  };
+  for (std::string_view sequence : sequences) {
+    KeyDecoder decoder(true, kChords);
+    InputEvents events = decoder.feed(std::string(sequence) + "\x1b[A", kStart);
+    EXPECT_EQ(events, keys({kUp})) << hex(sequence);
+    EXPECT_TRUE(decoder.takeReplies().empty()) << hex(sequence);
+  }
+  KeyDecoder decoder(true, kChords);
+  decoder.feed("\x1b]12;rgb:" + std::string(500, 'f') + "\a", kStart);
+  EXPECT_TRUE(decoder.takeReplies().empty()) << "an overlong string is no answer";
 }
 
 TEST(KeyDecoderSwallowing, ABrokenOffSequenceGivesWayToTheNextOne) {

@@ -38,6 +38,7 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
       {"tmux-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
       {"screen", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
       {"rxvt-unicode-256color", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
+      {"mlterm", std::nullopt, std::nullopt, ColourDepth::kColour16, true, false},
       {"xterm-256color", "truecolor", std::nullopt, ColourDepth::kTrueColour, true, false},
       {"xterm-kitty", "24BIT", std::nullopt, ColourDepth::kTrueColour, true, false},
       {"xterm-direct", std::nullopt, std::nullopt, ColourDepth::kTrueColour, true, false},
@@ -67,23 +68,31 @@ TEST(TerminalCapabilities, ColourDepthAndCursorShapesFollowTerm) {
   }
 }
 
-// How the cursor is made visible: DECSCUSR and a cursor colour on the known families, the
-// console's own sizes and no colour request on the Linux console (which would print it), no
-// colour where no colour is wanted, and nothing on a terminal nobody knows.
+// How the cursor may be made visible: DECSCUSR on the known families, a cursor colour where
+// the terminal takes one and can be asked it, the console's own sizes and no request on the
+// Linux console (which would print it), no colour where no colour is wanted, and nothing on a
+// terminal nobody knows. DECSCUSR 0 is the user's own shape only where it is known to be.
 TEST(TerminalCapabilities, CursorShapesAndColourWhereTheTerminalTakesThem) {
   struct Case {
     std::optional<std::string> term, noColor;
-    bool shapes, colour, console;
+    bool shapes, colour, console, reset;
   };
   const Case cases[] = {
-      {"xterm-256color", std::nullopt, true, true, false},
-      {"tmux-256color", std::nullopt, true, true, false},
-      {"screen", std::nullopt, true, true, false},
-      {"linux", std::nullopt, false, false, true},
-      {"xterm-256color", "1", true, false, false},
-      {"xterm-mono", std::nullopt, true, false, false},
-      {"ansi", std::nullopt, false, false, false},
-      {"vt220", std::nullopt, false, false, false},
+      {"xterm-256color", std::nullopt, true, true, false, false},
+      {"tmux-256color", std::nullopt, true, true, false, true},
+      {"screen", std::nullopt, true, false, false, false},
+      {"rxvt-unicode-256color", std::nullopt, true, false, false, false},
+      {"konsole-256color", std::nullopt, true, false, false, true},
+      {"mlterm", std::nullopt, true, true, false, false},
+      {"xterm-kitty", std::nullopt, true, true, false, true},
+      {"kitty", std::nullopt, true, true, false, true},
+      {"foot", std::nullopt, true, true, false, true},
+      {"alacritty", std::nullopt, true, true, false, true},
+      {"linux", std::nullopt, false, false, true, false},
+      {"xterm-256color", "1", true, false, false, false},
+      {"xterm-mono", std::nullopt, true, false, false, false},
+      {"ansi", std::nullopt, false, false, false, false},
+      {"vt220", std::nullopt, false, false, false, false},
   };
   for (const Case& c : cases) {
     TerminalEnvironment environment = withTerm(c.term);
@@ -94,6 +103,33 @@ TEST(TerminalCapabilities, CursorShapesAndColourWhereTheTerminalTakesThem) {
     EXPECT_EQ(options.cursorShapes, c.shapes) << what;
     EXPECT_EQ(capabilities.cursorColour, c.colour) << what;
     EXPECT_EQ(options.consoleCursor, c.console) << what;
+    EXPECT_EQ(capabilities.cursorShapeReset, c.reset) << what;
+    EXPECT_EQ(capabilities.questions, !c.console) << what;
+  }
+}
+
+// Most terminals call themselves xterm-256color; the variables they set tell them apart.
+TEST(TerminalCapabilities, TerminalsThatCallThemselvesXtermAreKnownByTheirVariables) {
+  struct Case {
+    const char* terminal;
+    std::optional<std::string> TerminalEnvironment::*variable;
+    const char* value;
+    bool reset, colour, blockIgnoresColour;
+  };
+  const Case cases[] = {
+      {"xterm", &TerminalEnvironment::xtermVersion, "XTerm(379)", false, true, true},
+      {"konsole", &TerminalEnvironment::konsoleVersion, "221203", true, false, false},
+      {"GNOME Terminal", &TerminalEnvironment::vteVersion, "7006", true, true, false},
+      {"Windows Terminal", &TerminalEnvironment::wtSession, "0f1e", true, true, false},
+      {"WezTerm", &TerminalEnvironment::termProgram, "WezTerm", true, true, false},
+  };
+  for (const Case& c : cases) {
+    TerminalEnvironment environment = withTerm("xterm-256color");
+    environment.*c.variable = c.value;
+    const auto capabilities = detectCapabilities(environment);
+    EXPECT_EQ(capabilities.cursorShapeReset, c.reset) << c.terminal;
+    EXPECT_EQ(capabilities.cursorColour, c.colour) << c.terminal;
+    EXPECT_EQ(capabilities.blockIgnoresCursorColour, c.blockIgnoresColour) << c.terminal;
   }
 }
 

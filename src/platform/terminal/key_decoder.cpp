@@ -150,21 +150,45 @@ std::optional<std::size_t> KeyDecoder::pasteStep(std::string_view bytes, InputEv
   return 1;
 }
 
-// An OSC, DCS, APC or PM string is dropped up to its ST (ESC \) or BEL. An Esc that starts
-// anything else ends it, and is read again as the start of what follows.
+// An OSC, DCS, APC or PM string runs up to its ST (ESC \) or BEL, and is a reply or nothing.
+// An Esc that starts anything else ends it unread, and is read again as the start of what
+// follows.
 std::optional<std::size_t> KeyDecoder::stringStep(std::string_view bytes) {
+  const auto keep = [this](std::string_view part) {
+    const std::size_t room = kLongestReplyString + 1 - string_.size();
+    string_.append(part.substr(0, room));
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\a') {
-      mode_ = Mode::kNormal;
+      keep(bytes.substr(0, i));
+      endString();
       return i + 1;
     }
     if (bytes[i] != kEsc) continue;
-    if (i > 0) return i;
+    if (i > 0) {
+      keep(bytes.substr(0, i));
+      return i;
+    }
     if (bytes.size() < 2) return std::nullopt;  // wait for the byte after the Esc
     mode_ = Mode::kNormal;
-    return bytes[1] == '\\' ? 2 : 0;
+    if (bytes[1] != '\\') return 0;
+    endString();
+    return 2;
   }
+  keep(bytes);
   return bytes.size();
+}
+
+void KeyDecoder::endString() {
+  mode_ = Mode::kNormal;
+  if (auto reply = replyFromString(stringIntroducer_, string_)) replies_.push_back(*reply);
+  string_.clear();
+}
+
+TerminalReplies KeyDecoder::takeReplies() {
+  TerminalReplies taken = std::move(replies_);
+  replies_.clear();
+  return taken;
 }
 
 // The rest of a sequence too long to hold, dropped by the rules that would have ended it:
@@ -205,6 +229,11 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
       return;
     case Kind::kString:
       mode_ = Mode::kString;
+      stringIntroducer_ = token.introducer;
+      string_.clear();
+      return;
+    case Kind::kReply:
+      replies_.push_back(*token.reply);
       return;
     case Kind::kTooLong:
       mode_ = Mode::kSkip;

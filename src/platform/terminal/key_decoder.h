@@ -8,12 +8,13 @@
 // xterm modifier forms `CSI 1 ; m X` and `CSI n ; m ~`, rxvt's `CSI n ^` (Ctrl), `CSI n $`
 // (Shift) and `CSI n @`, modifyOtherKeys `CSI 27 ; m ; c ~`, `CSI c ; m u` and the kitty
 // keyboard protocol (key releases ignored), Esc-prefixed Alt, bracketed paste, UTF-8 (or
-// Latin-1) text mapped to code page 437, SGR and X10 mouse reports. Terminal replies and
-// unknown sequences are swallowed whole. The terminal's erase byte is PC Backspace (8) and the
-// other of 7F and 08 PC Ctrl Backspace (127): 7F erases unless the terminal is set to erase
-// with 08. A CTerm terminal (known by its answer to the device-attributes query) sends 08 for
-// Backspace and 7F for Delete, and is read so from its answer on. The bare `CSI K`, `CSI V`,
-// `CSI U` and `CSI @` of ANSI-BBS terminals are End, PgUp, PgDn and Ins.
+// Latin-1) text mapped to code page 437, SGR and X10 mouse reports. The terminal's replies
+// to questions (terminal_replies.h) are kept apart from the keys for `takeReplies()`; other
+// strings and unknown sequences are swallowed whole. The terminal's erase byte is PC Backspace
+// (8) and the other of 7F and 08 PC Ctrl Backspace (127): 7F erases unless the terminal is set
+// to erase with 08. A CTerm terminal (known by its answer to the device-attributes query) sends
+// 08 for Backspace and 7F for Delete, and is read so from its answer on. The bare `CSI K`,
+// `CSI V`, `CSI U` and `CSI @` of ANSI-BBS terminals are End, PgUp, PgDn and Ins.
 //
 // A lone Esc is held until kEscTimeout after the last byte came: `pendingDeadline()` tells
 // when, and `expire()` then gives the Esc key. An unfinished sequence that times out is
@@ -35,6 +36,7 @@
 #include "platform/input_event.h"
 #include "platform/key_chords.h"
 #include "platform/terminal/key_sequences.h"
+#include "platform/terminal/terminal_replies.h"
 
 namespace platform::terminal {
 
@@ -81,6 +83,10 @@ class KeyDecoder {
   // Buttons held after the last mouse report (bit 0 left, 1 right, 2 middle).
   int mouseButtons() const { return mouseButtons_; }
 
+  // The replies completed since the last call, in the order they came. They never come out
+  // of feed() or expire() as keys.
+  TerminalReplies takeReplies();
+
  private:
   enum class Mode { kNormal, kPaste, kString, kSkip };
   using SkipState = detail::SkipState;
@@ -89,6 +95,7 @@ class KeyDecoder {
   std::optional<std::size_t> step(std::string_view bytes, InputEvents& out);
   std::optional<std::size_t> pasteStep(std::string_view bytes, InputEvents& out);
   std::optional<std::size_t> stringStep(std::string_view bytes);
+  void endString();
   std::size_t skipStep(std::string_view bytes);
   void apply(const Token& token, InputEvents& out);
   void applyMouse(const Token& token, InputEvents& out);
@@ -107,6 +114,9 @@ class KeyDecoder {
   KeyChords chords_;
   bool prefixPending_ = false;
   int mouseButtons_ = 0;
+  char stringIntroducer_ = 0;  // of the string being read
+  std::string string_;         // its bytes so far, up to kLongestReplyString + 1
+  TerminalReplies replies_;
 };
 
 // The Linux console sends the same bytes for F5 and Ctrl F5; its backend reads the modifier

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/pc_keys.h"
@@ -203,7 +204,13 @@ Token decodeCsi(std::string_view parameterBytes, std::string_view intermediates,
     return sgrMouse(p, final, length);
   if (p.marker == '=' && final == 'c' && isCtermIdentity(p))
     return Token{.kind = Kind::kCtermReply, .length = length};
-  if (p.marker != 0) return swallow(length);  // terminal replies: DA, kitty flags, modes...
+  if (p.marker != 0) {
+    // Terminal replies: device attributes and mode reports are handed on, the rest (kitty
+    // flags and others nobody asked for) dropped.
+    auto reply = replyFromControl(p.marker, parameterBytes.substr(1), intermediates, final);
+    if (!reply) return swallow(length);
+    return Token{.kind = Kind::kReply, .length = length, .reply = std::move(reply)};
+  }
   if (intermediates.empty() && p.size() == 0) {
     if (auto named = ansiBbsKey(final)) return namedToken(*named, {}, length);
   }
@@ -330,11 +337,11 @@ Token parseEscape(std::string_view bytes) {
     case ']':
     case '_':
     case '^':  // OSC, APC, PM: strings up to ST or BEL
-      return Token{.kind = Kind::kString, .length = 2};
+      return Token{.kind = Kind::kString, .length = 2, .introducer = static_cast<char>(c)};
     case 'P':  // DCS, when a parameter follows; else Alt Shift P
       if (bytes.size() < 3) return needMore();
       if (byteAt(bytes, 2) >= 0x20 && byteAt(bytes, 2) <= 0x3F)
-        return Token{.kind = Kind::kString, .length = 2};
+        return Token{.kind = Kind::kString, .length = 2, .introducer = 'P'};
       return keyToken(keys::alt('p'), 2);
     case kEsc: {
       // Esc before a key's sequence is Alt with that key (rxvt and others).

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/input_event.h"
 #include "platform/terminal/pc_key_forms.h"
+#include "platform/terminal/terminal_replies.h"
 
 namespace platform::terminal::detail {
 
@@ -29,7 +31,8 @@ struct Token {
     kSgrMouse,
     kX10Mouse,
     kPasteStart,
-    kString,
+    kString,  // an OSC, DCS, APC or PM string begins; `introducer` names it
+    kReply,   // a terminal's reply, in `reply`
     kTooLong,
     kCtermReply,  // a CTerm terminal (SyncTERM and its kin) answering the device-attributes query
   };
@@ -41,6 +44,8 @@ struct Token {
   int button = 0, x = 0, y = 0;
   bool release = false;
   SkipState skip = SkipState::kCsiParameters;  // where a sequence too long to hold broke off
+  char introducer = 0;                         // of a string: ']', 'P', '_' or '^'
+  std::optional<TerminalReply> reply = std::nullopt;
 };
 
 // The first piece of `bytes` (which are not empty): kNeedMore when the bytes may still

@@ -122,6 +122,7 @@ void Renderer::invalidate() {
   row_ = column_ = -1;
   cursorVisible_.reset();
   cursorShape_.reset();
+  mark_.reset();
 }
 
 Renderer::ShownCell Renderer::shownCell(std::uint8_t character, std::uint8_t attribute) const {
@@ -297,7 +298,8 @@ void Renderer::paintChanges(std::string& out, const std::uint8_t* page) {
         std::size_t rewrite = 0;
         for (int gap = column_; gap < column && rewrite < step; ++gap) {
           const ShownCell between = shownCell(now, 0, gap);
-          if (!style_ || between.style != *style_) {
+          const bool marked = mark_ && mark_->row == row && mark_->column == gap;
+          if (!style_ || between.style != *style_ || marked) {
             rewrite = step;
             break;
           }
@@ -319,23 +321,36 @@ bool Renderer::cursorShown(const Cursor& cursor) const {
   return cursor.visible() && std::clamp(cursor.row, 0, kRows - 1) < options_.rowsShown;
 }
 
+bool Renderer::terminalCursorShown(const Cursor& cursor) const {
+  return cursorShown(cursor) && !options_.markCursorCell;
+}
+
+namespace {
+
+// Start lines 0-4 make a block (insert), later ones an underline (overtype, the PC's 6-7).
+bool blockCursor(const Cursor& cursor) {
+  return (cursor.startLine & 0x1F) <= 4;
+}
+
+}  // namespace
+
 void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
   const int row = std::clamp(cursor.row, 0, kRows - 1);
   if (row < options_.rowsShown) moveTo(out, row, std::clamp(cursor.column, 0, kColumns - 1));
-  if (!cursorShown(cursor)) return;  // hidden before the cells were drawn
+  if (!terminalCursorShown(cursor)) return;  // hidden before the cells were drawn
   if (options_.cursorShapes || options_.consoleCursor) {
-    // Start lines 0-4 make a block, later ones an underline (the PC's 6-7). A PC cursor blinks:
-    // DECSCUSR 1 and 3 are the blinking shapes. The Linux console has sizes of its own, 6 a
-    // full cell and 2 an underline, and blinks them itself.
-    const CursorShape shape =
-        (cursor.startLine & 0x1F) <= 4 ? CursorShape::kBlock : CursorShape::kUnderline;
+    // A PC cursor blinks: DECSCUSR 1, 3 and 5 are the blinking shapes. The Linux console has
+    // sizes of its own, 6 a full cell and 2 an underline, and blinks them itself.
+    const CursorShape shape = blockCursor(cursor) ? CursorShape::kBlock : CursorShape::kUnderline;
     if (cursorShape_ != shape) {
       const bool block = shape == CursorShape::kBlock;
       out += kCsi;
       if (options_.consoleCursor)
         out += block ? "?6c" : "?2c";
+      else if (block)
+        out += options_.insertBar ? "5 q" : "1 q";
       else
-        out += block ? "1 q" : "3 q";
+        out += "3 q";
       cursorShape_ = shape;
     }
   }
@@ -346,15 +361,47 @@ void Renderer::appendCursor(std::string& out, const Cursor& cursor) {
   }
 }
 
+std::optional<Renderer::Mark> Renderer::markFor(const Cursor& cursor) const {
+  if (!options_.markCursorCell || !cursorShown(cursor)) return std::nullopt;
+  return Mark{.row = std::clamp(cursor.row, 0, kRows - 1),
+              .column = std::clamp(cursor.column, 0, kColumns - 1),
+              .shape = blockCursor(cursor) ? CursorShape::kBlock : CursorShape::kUnderline};
+}
+
+// The marked cell is its ordinary look with underline (overtype) or reverse (insert) turned
+// the other way, so that it stands out on any field, reversed or underlined ones included.
+void Renderer::appendMark(std::string& out, const std::uint8_t* page,
+                          const std::optional<Mark>& was, bool cellChanged) {
+  const std::optional<Mark>& mark = mark_;
+  if (was && was != mark)
+    appendCell(out, shownCell(page, was->row, was->column), was->row, was->column);
+  if (mark && (was != mark || cellChanged)) {
+    ShownCell cell = shownCell(page, mark->row, mark->column);
+    if (mark->shape == CursorShape::kBlock)
+      cell.style.reverse = !cell.style.reverse;
+    else
+      cell.style.underline = !cell.style.underline;
+    appendCell(out, cell, mark->row, mark->column);
+  }
+}
+
 std::string Renderer::render(const ScreenPage& screen) {
   std::string out;
   // A cursor that is to vanish goes before drawing, so it is not seen running over the cells.
-  if (!cursorShown(screen.cursor) && cursorVisible_ != false) {
+  if (!terminalCursorShown(screen.cursor) && cursorVisible_ != false) {
     out += kCsi;
     out += "?25l";
     cursorVisible_ = false;
   }
+  const std::optional<Mark> wasMarked = known_ ? mark_ : std::nullopt;
+  const std::optional<Mark> mark = markFor(screen.cursor);
+  bool markedCellChanged = !known_;
   if (known_) {
+    if (mark) {
+      const std::size_t at = static_cast<std::size_t>(mark->row) * ScreenPage::kRowBytes +
+                             static_cast<std::size_t>(mark->column) * 2;
+      markedCellChanged = std::memcmp(screen.bytes() + at, last_.data() + at, 2) != 0;
+    }
     paintChanges(out, screen.bytes());
   } else {
     out.reserve(std::size_t{kCells} * 4);
@@ -362,6 +409,8 @@ std::string Renderer::render(const ScreenPage& screen) {
     std::memcpy(last_.data(), screen.bytes(), last_.size());
     known_ = true;
   }
+  mark_ = mark;
+  appendMark(out, screen.bytes(), wasMarked, markedCellChanged);
   appendCursor(out, screen.cursor);
   return out;
 }
@@ -439,7 +488,6 @@ std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is pl
 
 std::string resetSequence(const RenderOptions& options) {
   std::string out = "\x1b[0m";
-  if (options.cursorShapes) out += "\x1b[0 q";
   if (options.consoleCursor) out += "\x1b[?0c";
   out += "\x1b[?25h";
   return out;

@@ -29,8 +29,13 @@ struct RenderOptions {
   bool ansiBbs = false;
   bool cursorShapes = true;    // DECSCUSR blinking underline/block
   bool consoleCursor = false;  // the Linux console's own cursor sizes (CSI ? n c)
-  int originRow = 0;           // where the 80x25 screen's top-left cell lies in the terminal
-  int originColumn = 0;        // (0-based), for centring in a larger terminal
+  bool insertBar = false;      // with cursorShapes: the insert cursor as a bar, not a block
+  // The terminal's cursor hidden over the screen, and the cell under the PC's cursor shown
+  // underlined (overtype) or in reverse (insert), for a terminal whose own cursor cannot be
+  // set up to show on the fields.
+  bool markCursorCell = false;
+  int originRow = 0;     // where the 80x25 screen's top-left cell lies in the terminal
+  int originColumn = 0;  // (0-based), for centring in a larger terminal
   // The screen's rows from the top that the terminal shows: all 25, or 24 in an 80x24
   // terminal, which leaves out the bottom row (no screen of the program draws on it).
   int rowsShown = VideoMemory::kRows;
@@ -81,8 +86,18 @@ class Renderer {
   // The shortest bytes that take the terminal cursor from where it is to the screen cell.
   std::string motion(int row, int column) const;
   void moveTo(std::string& out, int row, int column);
-  bool cursorShown(const Cursor& cursor) const;  // visible, and on a row the terminal shows
+  bool cursorShown(const Cursor& cursor) const;          // visible, and on a row the terminal shows
+  bool terminalCursorShown(const Cursor& cursor) const;  // ... and not a marked cell instead
   void appendCursor(std::string& out, const Cursor& cursor);
+  struct Mark {
+    int row = 0;
+    int column = 0;
+    CursorShape shape = CursorShape::kUnderline;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+  std::optional<Mark> markFor(const Cursor& cursor) const;
+  void appendMark(std::string& out, const std::uint8_t* page, const std::optional<Mark>& was,
+                  bool cellChanged);
   void paintAll(std::string& out, const std::uint8_t* page);
   void paintChanges(std::string& out, const std::uint8_t* page);
 
@@ -96,6 +111,7 @@ class Renderer {
   int column_ = -1;
   std::optional<bool> cursorVisible_;
   std::optional<CursorShape> cursorShape_;
+  std::optional<Mark> mark_;  // the cell the terminal shows marked
 };
 
 // Where the 80x25 screen goes in a terminal of the given size: centred when larger, its top
@@ -108,7 +124,8 @@ std::optional<RenderOptions> placeScreen(RenderOptions options, int terminalRows
 std::string renderTooSmall(int terminalRows, int terminalColumns, bool utf8);
 
 // The bytes that leave the terminal's attributes and cursor as a shell expects them: SGR reset,
-// the terminal's default cursor shape (when shapes are in use) and the cursor shown.
+// the Linux console's default cursor size (when its sizes are in use) and the cursor shown.
+// The cursor's shape elsewhere is put back by the terminal's modes, as it was found.
 std::string resetSequence(const RenderOptions& options);
 
 }  // namespace platform::terminal

@@ -2,6 +2,7 @@
 #include "platform/terminal/signal_guard.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -238,6 +239,22 @@ std::optional<int> SignalGuard::terminationSignal() const {
 
 void SignalGuard::disarm() {
   state.armed = 0;
+}
+
+void SignalGuard::setModeBytes(const std::string& enter, const std::string& leave) {
+  if (leave.size() > state.leave.size() || enter.size() > state.enter.size())
+    throw std::length_error("the terminal's mode bytes do not fit");
+  sigset_t held, previous;
+  sigemptyset(&held);
+  for (int signal : kReported) sigaddset(&held, signal);
+  for (int signal : kTermination) sigaddset(&held, signal);
+  sigaddset(&held, SIGTSTP);
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+  std::memcpy(state.enter.data(), enter.data(), enter.size());
+  state.enterLength = enter.size();
+  std::memcpy(state.leave.data(), leave.data(), leave.size());
+  state.leaveLength = leave.size();
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void raiseWithDefaultAction(int signal) {

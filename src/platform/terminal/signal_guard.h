@@ -56,6 +56,9 @@ class SignalGuard {
   std::optional<int> terminationSignal() const;
   // The terminal was restored the ordinary way: from now on the handlers leave it alone.
   void disarm();
+  // New bytes for turning the modes on and off, once the terminal's answers have decided
+  // them; the handlers are held off while they change.
+  void setModeBytes(const std::string& enter, const std::string& leave);
 
  private:
   void release();

@@ -58,8 +58,7 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
     : input_(input),
       output_(output),
       capabilities_(suitableCapabilities(environment)),
-      modes_{.keyProtocols = !capabilities_.linuxConsole,
-             .cursorColour = capabilities_.cursorColour},
+      modes_{.keyProtocols = !capabilities_.linuxConsole},
       mouseAvailable_(capabilities_.mouse),
       tty_(input),
       renderer_(renderOptionsFor(capabilities_)),
@@ -77,6 +76,7 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
   });
   try {
     enter();
+    askTerminal();
     fitToSize();
   } catch (...) {
     leave();
@@ -101,6 +101,47 @@ void TerminalBackend::enter() {
   if (mouseReporting_) send(mouseModes(true));
   renderer_.invalidate();
   tooSmallShown_ = false;
+}
+
+// The questions go after the alternate screen is entered, so that whatever a terminal that
+// does not know them may print is cleared by the first paint. Keys typed meanwhile are kept.
+void TerminalBackend::askTerminal() {
+  const std::string questions = questionsFor(capabilities_);
+  if (!questions.empty()) {
+    send(questions);
+    const Time deadline = now() + kAnswerLimit;
+    while (!answers_.settled) {
+      const Time left = deadline - now();
+      if (left <= Time{0}) break;
+      pollfd readable{input_, POLLIN, 0};
+      const timespec timeout = toTimespec(left);
+      const int ready = ::ppoll(&readable, 1, &timeout, nullptr);
+      if (ready < 0 && errno == EINTR) {
+        endIfTerminationCame();
+        continue;
+      }
+      if (ready <= 0 || !(readable.revents & POLLIN)) break;  // timed out, or hung up
+      char buffer[512];
+      const ssize_t n = ::read(input_, buffer, sizeof buffer);
+      if (n <= 0) break;  // the wait for keys meets the end of input again
+      InputEvents events = feedDecoder(std::string_view(buffer, static_cast<std::size_t>(n)));
+      typedAhead_.insert(typedAhead_.end(), events.begin(), events.end());
+    }
+  }
+  applyPlan(cursorPlanFor(capabilities_, answers_));
+}
+
+void TerminalBackend::applyPlan(const CursorPlan& plan) {
+  modes_.cursorColour = plan.colour;
+  modes_.cursorColourBack = plan.colourBack;
+  modes_.cursorShapeBack = plan.shapeBack;
+  RenderOptions options = renderer_.options();
+  options.cursorShapes = plan.shapes;
+  options.insertBar = plan.insertBar;
+  options.markCursorCell = plan.markCell;
+  renderer_.setOptions(options);
+  if (signals_) signals_->setModeBytes(enterModes(modes_), leaveModes(modes_, renderer_.options()));
+  send(plan.colour);
 }
 
 void TerminalBackend::leave() {
@@ -216,6 +257,11 @@ void TerminalBackend::checkShutdown() {
 
 InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
   if (!active_) throw Shutdown(kHangUpExitCode, "the terminal was given back");
+  if (!typedAhead_.empty()) {
+    takeSignals();
+    InputEvents events = toScreenCells(std::exchange(typedAhead_, {}), false);
+    if (!events.empty()) return events;
+  }
   for (;;) {
     takeSignals();
     std::optional<Time> wake = deadline;
@@ -256,8 +302,15 @@ InputEvents TerminalBackend::readInput() {
     if (errno == EINTR || errno == EAGAIN) return {};
     throw Shutdown(kHangUpExitCode, "the terminal hung up");
   }
-  return toScreenCells(decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now()),
-                       true);
+  return toScreenCells(feedDecoder(std::string_view(buffer, static_cast<std::size_t>(n))), true);
+}
+
+// Keys and mouse reports for the program; the terminal's replies (a late answer among them)
+// go to the answers, which are settled by then.
+InputEvents TerminalBackend::feedDecoder(std::string_view bytes) {
+  InputEvents events = decoder_.feed(bytes, now());
+  for (const TerminalReply& reply : decoder_.takeReplies()) answers_.take(reply);
+  return events;
 }
 
 // Mouse reports come in terminal cells: they are moved to the emulated screen's cells, and

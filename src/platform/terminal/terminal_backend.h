@@ -11,6 +11,9 @@
 // write a terminal that stopped reading holds; `endingSignal()` then names the signal, so that
 // main can restore the terminal and end the process by that signal. Giving the terminal back
 // takes a bounded time however long the terminal has not read.
+//
+// At start-up the terminal is asked how its cursor looks (terminal_questions.h), within a
+// short time limit; its answers decide how the cursor is shown and put back.
 
 #include <optional>
 #include <stdexcept>
@@ -22,6 +25,7 @@
 #include "platform/terminal/signal_guard.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_questions.h"
 #include "platform/terminal/tty_mode.h"
 
 namespace platform::terminal {
@@ -63,6 +67,8 @@ class TerminalBackend : public Backend {
 
  private:
   void enter();
+  void askTerminal();
+  void applyPlan(const CursorPlan& plan);
   void send(std::string_view bytes);
   void endIfTerminationCame();
   void fitToSize();
@@ -70,6 +76,7 @@ class TerminalBackend : public Backend {
   void draw();  // sends what brings the terminal to lastScreen_
   void takeSignals();
   InputEvents readInput();
+  InputEvents feedDecoder(std::string_view bytes);
   InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
   std::optional<int> consoleShiftState() const;
 
@@ -91,6 +98,8 @@ class TerminalBackend : public Backend {
   int rows_ = VideoMemory::kRows;
   int columns_ = VideoMemory::kColumns;
   std::optional<ScreenPage> lastScreen_;
+  TerminalAnswers answers_;
+  InputEvents typedAhead_;  // keys typed while the program waited for the answers
   std::optional<int> endingSignal_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform::terminal {
@@ -22,12 +23,38 @@ bool contains(std::string_view text, std::string_view part) {
 // Terminal families (the TERM name up to its first '-') known to take the 16 ANSI colours
 // and, except the Linux console, DECSCUSR.
 bool knownFamily(std::string_view term) {
-  static constexpr std::array<std::string_view, 20> kFamilies = {
-      "xterm", "screen",    "tmux",   "rxvt",    "urxvt",  "konsole", "gnome",
-      "vte",   "alacritty", "kitty",  "foot",    "st",     "wezterm", "putty",
-      "iterm", "iterm2",    "mintty", "contour", "cygwin", "linux"};
+  static constexpr std::array<std::string_view, 21> kFamilies = {
+      "xterm", "screen", "tmux",      "rxvt",   "urxvt",   "konsole", "gnome",
+      "vte",   "mlterm", "alacritty", "kitty",  "foot",    "st",      "wezterm",
+      "putty", "iterm",  "iterm2",    "mintty", "contour", "cygwin",  "linux"};
   const std::string_view family = term.substr(0, term.find('-'));
   return std::find(kFamilies.begin(), kFamilies.end(), family) != kFamilies.end();
+}
+
+std::string_view familyOf(std::string_view term) {
+  return term.substr(0, term.find('-'));
+}
+
+bool isOneOf(std::string_view family, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), family) != names.end();
+}
+
+bool isSet(const std::optional<std::string>& variable) {
+  return variable && !variable->empty();
+}
+
+// DECSCUSR 0 is the user's own shape: known of these families and programs.
+bool resetsCursorShape(std::string_view term, const TerminalEnvironment& environment) {
+  const std::string_view family = familyOf(term);
+  if (term == "xterm-kitty" ||
+      isOneOf(family, {"tmux", "kitty", "foot", "alacritty", "wezterm", "konsole", "gnome", "vte",
+                       "mintty", "contour", "iterm", "iterm2"}))
+    return true;
+  if (isSet(environment.konsoleVersion) || isSet(environment.vteVersion) ||
+      isSet(environment.wtSession))
+    return true;
+  const std::string program = environment.termProgram.value_or("");
+  return program == "WezTerm" || program == "iTerm.app";
 }
 
 bool monochromeTerm(std::string_view term) {
@@ -59,6 +86,11 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
   environment.lcCtype = read("LC_CTYPE");
   environment.lang = read("LANG");
   environment.noColor = read("NO_COLOR");
+  environment.xtermVersion = read("XTERM_VERSION");
+  environment.konsoleVersion = read("KONSOLE_VERSION");
+  environment.vteVersion = read("VTE_VERSION");
+  environment.wtSession = read("WT_SESSION");
+  environment.termProgram = read("TERM_PROGRAM");
   return environment;
 }
 
@@ -89,8 +121,14 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
   const std::string locale = lowerCase(firstSet(environment));
   capabilities.utf8 = contains(locale, "utf-8") || contains(locale, "utf8");
   capabilities.cursorShapes = known && !capabilities.linuxConsole;
-  capabilities.cursorColour =
-      capabilities.cursorShapes && capabilities.depth != ColourDepth::kMonochrome;
+  const std::string_view family = familyOf(term);
+  capabilities.cursorShapeReset = known && resetsCursorShape(term, environment);
+  capabilities.cursorColour = capabilities.cursorShapes &&
+                              capabilities.depth != ColourDepth::kMonochrome &&
+                              !isOneOf(family, {"rxvt", "urxvt", "konsole", "screen"}) &&
+                              !isSet(environment.konsoleVersion);
+  capabilities.blockIgnoresCursorColour = family == "xterm" && isSet(environment.xtermVersion);
+  capabilities.questions = !capabilities.linuxConsole;
   const std::string givenTerm = environment.term.value_or("");
   capabilities.mouse = !givenTerm.empty() && givenTerm != "dumb" && givenTerm != "linux";
   return capabilities;

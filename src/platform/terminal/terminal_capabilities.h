@@ -19,6 +19,12 @@ struct TerminalEnvironment {
   std::optional<std::string> lcCtype;    // LC_CTYPE
   std::optional<std::string> lang;       // LANG
   std::optional<std::string> noColor;    // NO_COLOR
+  // Set by particular terminals whatever TERM says (most of them say "xterm-256color").
+  std::optional<std::string> xtermVersion;    // XTERM_VERSION: xterm itself
+  std::optional<std::string> konsoleVersion;  // KONSOLE_VERSION
+  std::optional<std::string> vteVersion;      // VTE_VERSION: GNOME Terminal and the other VTE ones
+  std::optional<std::string> wtSession;       // WT_SESSION: Windows Terminal
+  std::optional<std::string> termProgram;     // TERM_PROGRAM: "WezTerm", "iTerm.app", "tmux"...
 };
 
 struct TerminalCapabilities {
@@ -28,7 +34,16 @@ struct TerminalCapabilities {
   ColourDepth depth = ColourDepth::kColour8;
   bool utf8 = false;          // the locale's character set is UTF-8
   bool cursorShapes = false;  // DECSCUSR is understood
-  bool cursorColour = false;  // the cursor colour can be set (OSC 12) and reset (OSC 112)
+  // DECSCUSR 0 gives the user's own cursor shape back (in xterm and rxvt it is a blinking
+  // block, whatever the user chose).
+  bool cursorShapeReset = false;
+  // The cursor colour can be asked (`OSC 12 ; ?`) and set; the answer says whether it was.
+  bool cursorColour = false;
+  // The terminal draws a block cursor in the cell's own colours, not in the cursor colour
+  // (xterm): the other shapes show the colour.
+  bool blockIgnoresCursorColour = false;
+  // Questions may be sent (every terminal but the Linux console, which prints them).
+  bool questions = true;
   bool linuxConsole = false;  // the Linux virtual console (TERM=linux)
   bool mouse = false;         // SGR mouse reports can be asked for
 };
@@ -46,8 +61,12 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 // Cursor addressing: any TERM but an unset, empty or "dumb" one.
 // Cursor shapes: the known families other than the Linux console, which reads the sequence
 // as something else (it has its own cursor sizes instead).
-// Cursor colour: the same families, when colour is shown at all; the Linux console would
-// print the request as text.
+// Cursor shape reset: DECSCUSR 0 gives the user's own shape back in tmux, kitty, foot,
+// alacritty, WezTerm, konsole, the VTE terminals, Windows Terminal, mintty, contour, iTerm2.
+// Cursor colour: the same families, when colour is shown at all, but for rxvt (which cannot
+// reset it), konsole (which ignores it), GNU screen (which keeps it from the terminal) and
+// the Linux console (which would print the request as text).
+// Questions: any terminal but the Linux console.
 // Mouse: any TERM but an unset, empty, "dumb" or "linux" one (the console gives its mouse to
 // its own selection).
 TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);

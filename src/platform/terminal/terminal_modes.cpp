@@ -7,7 +7,7 @@ std::string enterModes(const ModeChoice& choice) {
   std::string out = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
   // No clear here: the first frame after entering is always a full paint, which clears.
   if (choice.keyProtocols) out += "\x1b[>4;1m\x1b[>1u";
-  if (choice.cursorColour) out += kCursorColour;
+  out += choice.cursorColour;
   return out;
 }
 
@@ -18,7 +18,9 @@ std::string leaveModes(const ModeChoice& choice, const RenderOptions& render) {
   out += mouseModes(false);
   out += "\x1b[?7h";
   out += resetSequence(render);
-  if (choice.cursorColour) out += kCursorColourReset;
+  out += choice.cursorShapeBack;
+  out += choice.cursorColourBack;
+  out += "\x1b[H\x1b[2J";
   out += "\x1b[?1049l";
   return out;
 }

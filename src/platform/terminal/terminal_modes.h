@@ -12,23 +12,28 @@ struct ModeChoice {
   // The xterm extended-keys request and the kitty keyboard protocol's disambiguation flag.
   // Left out on the Linux console, which reads neither.
   bool keyProtocols = true;
-  // A cursor colour that shows on the form's fields, and the terminal's own back on leaving.
-  bool cursorColour = false;
+  // A cursor colour that shows on the form's fields (empty for none), and the bytes that put
+  // the terminal's own colour back.
+  std::string cursorColour = {};
+  std::string cursorColourBack = {};
+  // The bytes that put the terminal's own cursor shape back; empty where it was not changed.
+  std::string cursorShapeBack = {};
 };
 
 // The cursor's colour while the program runs: the bright white in which a PC draws the
 // cursor over the fields' bright white text on blue, where a terminal's default cursor
 // (often black, or the text colour of a light theme) is lost.
 inline constexpr const char* kCursorColour = "\x1b]12;rgb:ff/ff/ff\x1b\\";
-inline constexpr const char* kCursorColourReset = "\x1b]112\x1b\\";
 
 // Alternate screen, autowrap off, bracketed paste on, the key protocols, the cursor colour.
 // Whatever a protocol the terminal does not know may print is cleared by the full paint that
 // always follows.
 std::string enterModes(const ModeChoice& choice);
 
-// Every mode of enterModes and the mouse modes turned off, attributes reset, the cursor in its
-// default shape and colour and shown, the main screen back.
+// Every mode of enterModes and the mouse modes turned off, attributes reset, the cursor in the
+// shape and colour it was found in and shown, the screen erased in the terminal's default
+// colours (a terminal without an alternate screen keeps no cell of the program's colours),
+// the main screen back.
 std::string leaveModes(const ModeChoice& choice, const RenderOptions& render);
 
 // SGR mouse reporting of presses, releases and drags.
