@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "platform/short_names.h"
+#include "platform/file_checks.h"
 
 namespace platform {
 
@@ -23,10 +23,9 @@ namespace {
 
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kMaxDigits = 6;
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// Numbers tried before the names count as all taken: with nine in ten of the million taken,
+// all of a hundred random ones are taken once in 38,000 saves.
+constexpr int kAttempts = 100;
 
 }  // namespace
 
@@ -53,15 +52,20 @@ bool isTemporaryNameOf(std::string_view entry, std::string_view targetName) {
   return number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-TemporaryFile createTemporaryFile(const fs::path& target) {
+TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode) {
   std::random_device random;
-  for (int attempt = 0;; ++attempt) {
+  return createTemporaryFile(target, mode, [&random] { return static_cast<unsigned>(random()); });
+}
+
+TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
+                                  const std::function<unsigned()>& numbers) {
+  for (int attempt = 1;; ++attempt) {
     TemporaryFile file;
-    file.path = temporaryName(target, static_cast<unsigned>(random()));
+    file.path = temporaryName(target, numbers());
     // O_EXCL: never an existing file, nor the target of a link placed there.
-    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (file.fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
+      if (errno == EEXIST && attempt < kAttempts) continue;
       file.error = errno;
       return file;
     }
@@ -81,11 +85,16 @@ void removeStaleTemporaryFiles(const fs::path& target) {
   if (directory == nullptr) return;
   const int directoryFd = ::dirfd(directory);
   const std::string targetName = target.filename().string();
+  struct stat directoryStatus {};
+  if (::fstat(directoryFd, &directoryStatus) != 0) directoryStatus.st_mode = S_ISVTX;
   while (const dirent* entry = ::readdir(directory)) {
     const char* name = entry->d_name;
     if (!isTemporaryNameOf(name, targetName)) continue;
     struct stat named {};
-    if (::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+    // Another user's names in a shared (sticky) directory cannot be removed: they are passed
+    // over without being opened, so that a million of them cost a moment, not seconds.
+    if (::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        !mayRemove(directoryStatus, named.st_uid))
       continue;
     const int fd =
         ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

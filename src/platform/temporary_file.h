@@ -5,7 +5,10 @@
 // it, so that one left behind by a save that never finished (a killed process, a crash, a
 // power cut) is told apart from one being written at that moment by another run.
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -17,18 +20,22 @@ std::filesystem::path temporaryName(const std::filesystem::path& target, unsigne
 // without regard to case (as the file's own name does).
 bool isTemporaryNameOf(std::string_view entry, std::string_view targetName);
 
-// A new temporary file beside `target`, open for writing and locked for as long as it stays
-// open; `fd` is -1 and `error` the error number when none could be made.
+// A new temporary file beside `target`, created with the permissions `mode` (less the
+// umask), open for writing and locked for as long as it stays open; `fd` is -1 and `error`
+// the error number when none could be made: EEXIST when every number tried was taken.
 struct TemporaryFile {
   std::filesystem::path path;
   int fd = -1;
   int error = 0;
 };
-TemporaryFile createTemporaryFile(const std::filesystem::path& target);
+TemporaryFile createTemporaryFile(const std::filesystem::path& target, mode_t mode = 0666);
+// The same with the numbers to try drawn from `numbers` instead of at random.
+TemporaryFile createTemporaryFile(const std::filesystem::path& target, mode_t mode,
+                                  const std::function<unsigned()>& numbers);
 
 // Removes the temporary files of `target` that no process holds a lock on, and nothing else:
-// only regular files of exactly that name pattern. A directory that cannot be listed is left
-// as it is.
+// only regular files of exactly that name pattern that this user may remove. A directory that
+// cannot be listed is left as it is.
 void removeStaleTemporaryFiles(const std::filesystem::path& target);
 
 }  // namespace platform

@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <chrono>
 
+#include "platform/backup_file.h"
+#include "platform/file_bytes.h"
+#include "platform/file_checks.h"
+#include "platform/name_lock.h"
 #include "platform/temporary_file.h"
 
 namespace platform {
@@ -19,6 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+
+// How long a save waits for other saves of the same name, each of which holds the lock only
+// to keep the file it replaces and rename its own into place.
+constexpr std::chrono::milliseconds kLockLimit{5000};
+
+constexpr const char* kLockedOut = "File in use by another save";
+constexpr const char* kSavedMeanwhile = "File saved meanwhile by another copy";
 
 // The runtime message for a failed system call's error number.
 FileError errorFor(int error) {
@@ -37,6 +48,10 @@ FileError errorFor(int error) {
     case ENAMETOOLONG:
     case EINVAL:
       return FileError("Bad file name");
+    case EEXIST:  // every temporary name tried was taken
+    case EMFILE:
+    case ENFILE:
+      return FileError("Too many files");
     case EISDIR:
     case ELOOP:
     case ENXIO:
@@ -44,38 +59,6 @@ FileError errorFor(int error) {
     default:
       return FileError("Device I/O error");
   }
-}
-
-// Ignores SIGXFSZ while it lives, so that a write past the file-size limit fails with EFBIG
-// instead of ending the program.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &previous_);
-  }
-  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
-
-// Writes all of `bytes`, or gives the error number of the failure.
-int writeAll(int fd, std::string_view bytes) {
-  FileSizeSignalIgnored noSignal;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 // Makes a rename in `directory` last: flushes the directory itself. A file system that
@@ -96,61 +79,20 @@ bool namesNoFile(std::string_view dosName) {
          dosName.back() == ':';
 }
 
-// Copies what remains to be read of `from` to `to`; the error number of a failure, or 0.
-int copyRest(int from, int to) {
-  std::string block(kBufferSize, '\0');
-  for (;;) {
-    const ssize_t got = ::read(from, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    if (const int error =
-            writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
-      return error;
-  }
-}
-
-// Puts the file `target` names, as it is, under the name `backup` too, replacing what that
-// name held; `target` itself stays as it is. A hard link where the file system has them,
-// otherwise a copy, flushed to disk. Made under a temporary name and renamed, so that `backup`
-// too always names one whole file. The error number of a failure, or 0; a target that is gone
-// meanwhile leaves nothing to keep.
-int keepReplacedFile(const fs::path& target, const fs::path& backup) {
-  const int old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (old < 0) return errno == ENOENT ? 0 : errno;
-  // While the lock stands, a link to the file is not taken for a stale temporary file.
-  ::flock(old, LOCK_SH | LOCK_NB);
-  std::random_device random;
-  fs::path temporary;
-  int error = 0;
-  for (int attempt = 0;; ++attempt) {
-    temporary = temporaryName(backup, static_cast<unsigned>(random()));
-    if (::link(target.c_str(), temporary.c_str()) == 0) break;
-    if (errno == EEXIST && attempt < 100) continue;
-    if (errno == ENOENT) {
-      ::close(old);
-      return 0;
-    }
-    TemporaryFile copy = createTemporaryFile(backup);
-    temporary = copy.path;
-    error = copy.error;
-    struct stat status {};
-    if (error == 0 && ::fstat(old, &status) != 0) error = errno;
-    if (error == 0) error = copyRest(old, copy.fd);
-    if (error == 0 && ::fchmod(copy.fd, status.st_mode & 07777) != 0) error = errno;
-    if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), backup.c_str()) != 0) error = errno;
-    if (copy.fd >= 0) ::close(copy.fd);
-    if (error != 0 && copy.fd >= 0) ::unlink(temporary.c_str());
-    ::close(old);
-    return error;
-  }
-  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-  }
-  ::close(old);
-  return error;
+// Refuses, before anything is made, to replace what `name` stands for (`seen`) when this user
+// may not: a directory; as the file itself, a link (never followed: the save would replace
+// the link and keep what it points to) or anything else that is not a regular file, and one
+// that may not be written, as opening it for output would have failed; in a sticky directory,
+// another user's entry.
+void checkReplaceable(const fs::path& name, const FileSeen& seen, bool isTheFile) {
+  if (!seen.exists) return;
+  const mode_t type = seen.status.st_mode & S_IFMT;
+  if (type == S_IFDIR || (isTheFile && type != S_IFREG)) throw FileError("Path/File access error");
+  if (isTheFile && ::access(name.c_str(), W_OK) != 0) throw errorFor(errno);
+  struct stat directory {};
+  if (::stat(name.parent_path().c_str(), &directory) == 0 &&
+      !mayRemove(directory, seen.status.st_uid))
+    throw FileError("Permission denied");
 }
 
 }  // namespace
@@ -158,9 +100,15 @@ int keepReplacedFile(const fs::path& target, const fs::path& backup) {
 // ---------------------------------------------------------------------------------------------
 
 struct TextFileWriter::Impl {
+  Dos* dos = nullptr;
+  std::string dosName;
+  std::string backupName;  // empty: the replaced file is not kept
   fs::path target;
-  fs::path backup;  // empty: the replaced file is not kept
-  bool replacing = false;
+  fs::path backup;
+  // What the two names stood for when the save began, to tell whether other saves of the
+  // name came between.
+  FileSeen targetSeen;
+  FileSeen backupSeen;
   fs::path temporary;
   int fd = -1;
   std::string buffer;
@@ -175,9 +123,10 @@ struct TextFileWriter::Impl {
     temporary.clear();
   }
 
-  [[noreturn]] void fail(int error) {
+  [[noreturn]] void fail(int error) { fail(errorFor(error)); }
+  [[noreturn]] void fail(const FileError& error) {
     discard();
-    throw errorFor(error);
+    throw error;
   }
 
   void flush() {
@@ -185,37 +134,51 @@ struct TextFileWriter::Impl {
     buffer.clear();
     if (error != 0) fail(error);
   }
+
+  // The host names of the file and its backup, resolved as DOS resolves them.
+  void resolve() {
+    target = dos->hostPath(dosName);
+    backup.clear();
+    if (!backupName.empty()) backup = dos->hostPath(backupName);
+    if (backup == target) backup.clear();
+  }
+
+  // Keeps the file the save replaces (if any, and if it is to be kept) and renames the new
+  // one over it, with the lock of the name held.
+  void putInPlace();
 };
 
 TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName)
     : impl_(new Impl) {
   if (namesNoFile(dosName)) throw FileError("Bad file name");
-  impl_->target = dos.hostPath(dosName);
+  if (!backupName.empty() && namesNoFile(backupName)) throw FileError("Bad file name");
+  Impl& file = *impl_;
+  file.dos = &dos;
+  file.dosName = dosName;
+  file.backupName = backupName;
+  file.resolve();
 
-  // Only a regular file may be replaced; one that may not be written stays as it is, as
-  // opening it for output would have failed.
-  struct stat existing {};
-  const bool exists = ::stat(impl_->target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) throw FileError("Path/File access error");
-  if (exists && ::access(impl_->target.c_str(), W_OK) != 0) throw errorFor(errno);
-  impl_->replacing = exists;
-  if (!backupName.empty()) {
-    if (namesNoFile(backupName)) throw FileError("Bad file name");
-    impl_->backup = dos.hostPath(backupName);
-    if (impl_->backup == impl_->target) impl_->backup.clear();
+  // What the save will replace is looked at first, so that a save refused leaves nothing.
+  file.targetSeen = seeFile(file.target);
+  checkReplaceable(file.target, file.targetSeen, true);
+  if (!file.backup.empty()) {
+    file.backupSeen = seeFile(file.backup);
+    checkReplaceable(file.backup, file.backupSeen, false);
   }
 
   // What an earlier save of this name left behind when it was cut short goes first.
-  removeStaleTemporaryFiles(impl_->target);
-  if (!impl_->backup.empty()) removeStaleTemporaryFiles(impl_->backup);
+  removeStaleTemporaryFiles(file.target);
+  if (!file.backup.empty()) removeStaleTemporaryFiles(file.backup);
 
-  // A hidden name, so that the directory search never offers a file half written.
-  TemporaryFile temporary = createTemporaryFile(impl_->target);
+  // A hidden name, so that the directory search never offers a file half written. The
+  // replacement of a file is made readable by this user alone, then given the permissions
+  // of the file it replaces: never for a moment wider than those.
+  const bool replacing = file.targetSeen.exists;
+  TemporaryFile temporary = createTemporaryFile(file.target, replacing ? 0600 : 0666);
   if (temporary.fd < 0) throw errorFor(temporary.error);
-  impl_->fd = temporary.fd;
-  impl_->temporary = temporary.path;
-  // The replacement keeps the permissions of the file it replaces.
-  if (exists && ::fchmod(impl_->fd, existing.st_mode & 07777) != 0) impl_->fail(errno);
+  file.fd = temporary.fd;
+  file.temporary = temporary.path;
+  if (replacing && ::fchmod(file.fd, file.targetSeen.status.st_mode & 07777) != 0) file.fail(errno);
 }
 
 TextFileWriter::~TextFileWriter() = default;
@@ -236,17 +199,48 @@ void TextFileWriter::close() {
   if (file.fd < 0) return;
   file.flush();
   if (::fsync(file.fd) != 0) file.fail(errno);
-  // The file replaced is kept before the new one takes its name: at every moment the name
-  // holds the old file or the new one, whole.
-  if (file.replacing && !file.backup.empty())
-    if (const int error = keepReplacedFile(file.target, file.backup); error != 0) file.fail(error);
-  if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) file.fail(errno);
-  file.temporary.clear();
+  file.putInPlace();
   // Closed only now, so that the lock keeps the temporary file from being taken for a stale
   // one up to the rename. Its bytes are on disk already: fsync has told of any failure.
   ::close(file.fd);
   file.fd = -1;
   if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
+}
+
+void TextFileWriter::Impl::putInPlace() {
+  const NameLock lock(target, kLockLimit);
+  if (lock.error() == ETIMEDOUT) fail(FileError(kLockedOut));
+  if (lock.error() != 0) fail(lock.error());
+  // Resolved again: a save of the name in other letters may have made the file meanwhile.
+  try {
+    resolve();
+  } catch (const FileError&) {
+    discard();
+    throw;
+  }
+  const FileSeen now = seeFile(target);
+  if (now.exists && !S_ISREG(now.status.st_mode)) fail(ELOOP);
+
+  // The file replaced is kept before the new one takes its name: at every moment the name
+  // holds the old file or the new one, whole.
+  BackupStep backupStep;
+  if (now.exists && !backup.empty()) {
+    const FileSeen kept = seeFile(backup);
+    // Other saves of the name came between this one's start and now. One of them made the
+    // file this one began with the backup; a second would be pushed out unkept.
+    if (!sameAs(targetSeen, now) && kept.exists && !sameAs(backupSeen, kept) &&
+        !sameAs(targetSeen, kept))
+      fail(FileError(kSavedMeanwhile));
+    // A backup that is already another name of the same file needs nothing.
+    if (!kept.exists || !sameFile(kept.status, now.status))
+      if (const int error = backupStep.keep(target, now, backup); error != 0) fail(error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    backupStep.undo();
+    fail(error);
+  }
+  temporary.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

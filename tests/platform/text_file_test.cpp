@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/name_lock.h"
+#include "platform/temporary_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -336,6 +339,255 @@ TEST_F(TextFileTest, WritingAfterCloseIsRefused) {
   file.close();
   EXPECT_EQ(ErrorOf([&] { file.writeLine("late"); }), "Bad file number");
   EXPECT_EQ(scratch.read("A.APP"), "");
+}
+
+// --- saves of one name at once, and another user's plants --------------------------------
+
+// A process that saves one name over and over, each time it is told to: it reads a round
+// number from its pipe, saves "<tag>-<round>" with the backup, and answers "+" for saved or
+// "-" and the message of the failure.
+class SavingProcess {
+ public:
+  SavingProcess(const fs::path& directory, char tag) {
+    int orders[2];
+    int answers[2];
+    if (::pipe(orders) != 0 || ::pipe(answers) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(orders[1]);
+      ::close(answers[0]);
+      Dos dos(directory);
+      int round = 0;
+      while (::read(orders[0], &round, sizeof round) == sizeof round) {
+        const std::string message = ErrorOf([&] {
+          TextFileWriter file(dos, "RACE9999.APP", "RACE9999.BAK");
+          file.writeLine(std::string(1, tag) + "-" + std::to_string(round));
+          file.close();
+        });
+        const std::string answer = message.empty() ? "+" : "-" + message;
+        [[maybe_unused]] auto written = ::write(answers[1], answer.data(), answer.size());
+      }
+      ::_exit(0);
+    }
+    ::close(orders[0]);
+    ::close(answers[1]);
+    orders_ = orders[1];
+    answers_ = answers[0];
+  }
+  ~SavingProcess() {
+    ::close(orders_);
+    ::close(answers_);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  }
+  SavingProcess(const SavingProcess&) = delete;
+  SavingProcess& operator=(const SavingProcess&) = delete;
+
+  void save(int round) const { [[maybe_unused]] auto n = ::write(orders_, &round, sizeof round); }
+  // "+" for saved, otherwise "-" and the message.
+  std::string answer() const {
+    char buffer[128];
+    const ssize_t got = ::read(answers_, buffer, sizeof buffer);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "no answer";
+  }
+
+ private:
+  pid_t child_ = -1;
+  int orders_ = -1;
+  int answers_ = -1;
+};
+
+// Two copies saving one name at the same moment, round after round: each save either says it
+// failed or is still there afterwards, the last as the file and the one before it as the
+// backup; nothing else is left in the directory.
+TEST_F(TextFileTest, TwoCopiesSavingOneNameAtOnceLoseNoApplication) {
+  constexpr int kRounds = 300;
+  const SavingProcess a(scratch.path(), 'A');
+  const SavingProcess b(scratch.path(), 'B');
+  int lost = 0;
+  int refused = 0;
+  std::vector<std::string> leftovers;
+  const auto started = std::chrono::steady_clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    a.save(round);
+    b.save(round);
+    const std::string answers[2] = {a.answer(), b.answer()};
+    std::vector<std::string> kept;
+    for (const char* name : {"RACE9999.APP", "RACE9999.BAK"})
+      if (fs::exists(scratch.path() / name)) kept.push_back(scratch.read(name));
+    for (int i = 0; i < 2; ++i) {
+      const std::string application =
+          std::string(1, "AB"[i]) + "-" + std::to_string(round) + "\r\n";
+      if (answers[i] != "+") {
+        ++refused;
+        EXPECT_EQ(answers[i], "-File in use by another save") << "round " << round;
+      } else if (std::find(kept.begin(), kept.end(), application) == kept.end()) {
+        ++lost;
+      }
+    }
+    for (const std::string& name : NamesIn(scratch.path()))
+      if (name != "RACE9999.APP" && name != "RACE9999.BAK") leftovers.push_back(name);
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(lost, 0) << "applications lost in " << kRounds << " rounds";
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(leftovers, std::vector<std::string>{});
+  RecordProperty("rounds", kRounds);
+  RecordProperty("lost", lost);
+  RecordProperty(
+      "milliseconds",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+}
+
+// A third save that began before two others of the name would push the first of them out of
+// the backup: it is refused, and the two stay.
+TEST_F(TextFileTest, ASaveThatWouldPushOutAnApplicationSavedMeanwhileIsRefused) {
+  scratch.write("N.APP", "OLD\r\n");
+  const auto saveWithBackup = [&](std::string_view line) {
+    TextFileWriter file(dos, "N.APP", "N.BAK");
+    file.writeLine(line);
+    file.close();
+  };
+  TextFileWriter late(dos, "N.APP", "N.BAK");
+  late.writeLine("LATE");
+  saveWithBackup("FIRST");
+  saveWithBackup("SECOND");
+  EXPECT_EQ(ErrorOf([&] { late.close(); }), "File saved meanwhile by another copy");
+  EXPECT_EQ(scratch.read("N.APP"), "SECOND\r\n");
+  EXPECT_EQ(scratch.read("N.BAK"), "FIRST\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"N.APP", "N.BAK"}));
+
+  // Begun after them, the same save goes ahead: the older backup goes as it always does.
+  saveWithBackup("THIRD");
+  EXPECT_EQ(scratch.read("N.BAK"), "SECOND\r\n");
+}
+
+// While another process holds the lock of a name past the time limit, a save of it is refused
+// with a message; the lock file a killed holder leaves is taken and removed by the next save.
+TEST_F(TextFileTest, ALockHeldPastTheLimitRefusesTheSaveAndOneLeftByAKilledSaveIsTakenOver) {
+  scratch.write("HELD.APP", "OLD\r\n");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const platform::NameLock lock(scratch.path() / "HELD.APP", std::chrono::milliseconds(0));
+    [[maybe_unused]] auto n = ::write(ready[1], lock.error() == 0 ? "+" : "-", 1);
+    for (;;) ::pause();
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(held, '+');
+  EXPECT_EQ(ErrorOf([&] {
+              TextFileWriter file(dos, "held.app", "held.bak");  // the same name in other letters
+              file.writeLine("NEW");
+              file.close();
+            }),
+            "File in use by another save");
+  EXPECT_EQ(scratch.read("HELD.APP"), "OLD\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{".HELD.APP.lock", "HELD.APP"}));
+
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  TextFileWriter file(dos, "HELD.APP", "HELD.BAK");
+  file.writeLine("NEW");
+  file.close();
+  EXPECT_EQ(scratch.read("HELD.APP"), "NEW\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"HELD.APP", "HELD.BAK"}));
+}
+
+// A backup that is already a second name of the file is left as it is, and no temporary name
+// stays behind (renaming one name of a file over another does nothing).
+TEST_F(TextFileTest, ABackupThatIsALinkOfTheFileLeavesNoTemporaryName) {
+  scratch.write("SAME.APP", "OLD\r\n");
+  fs::create_hard_link(scratch.path() / "SAME.APP", scratch.path() / "SAME.BAK");
+  TextFileWriter file(dos, "SAME.APP", "SAME.BAK");
+  file.writeLine("NEW");
+  file.close();
+  EXPECT_EQ(scratch.read("SAME.APP"), "NEW\r\n");
+  EXPECT_EQ(scratch.read("SAME.BAK"), "OLD\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{"SAME.APP", "SAME.BAK"}));
+}
+
+TEST_F(TextFileTest, WhenEveryTemporaryNameTriedIsTakenTheSaveSaysSoAtOnce) {
+  scratch.write(".FULL.APP.000042.tmp", "taken");
+  const platform::TemporaryFile file =
+      platform::createTemporaryFile(scratch.path() / "FULL.APP", 0666, [] { return 42u; });
+  EXPECT_EQ(file.fd, -1);
+  EXPECT_EQ(file.error, EEXIST);
+}
+
+// Another user's plants in a shared, sticky directory (as /tmp is), where the one saving is an
+// ordinary user: never read or copied through, and a refused save leaves no file of its own.
+struct PlantedTest : ::testing::Test {
+  static constexpr uid_t kSaver = 65534;
+  static constexpr uid_t kPlanter = 1234;
+  TempDir scratch;
+  fs::path shared = scratch.path() / "shared";
+  fs::path notes = scratch.path() / "notes";
+
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    fs::create_directory(shared);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::others_exec);
+    scratch.write("notes", "the saver's own notes\n");
+    ASSERT_EQ(::chown(notes.c_str(), kSaver, kSaver), 0);
+    fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // Makes `name` in the shared directory the planter's.
+  void plantedBy(const std::string& name) const {
+    ASSERT_EQ(::lchown((shared / name).c_str(), kPlanter, kPlanter), 0);
+  }
+  std::string saveAsTheSaver(const std::string& name) {
+    return InChild(
+        [&] {
+          Dos dos(shared);
+          return ErrorOf([&] {
+            TextFileWriter file(dos, name + ".APP", name + ".BAK");
+            file.writeLine("NAME: " + name);
+            file.close();
+          });
+        },
+        static_cast<int>(kSaver));
+  }
+};
+
+TEST_F(PlantedTest, ALinkUnderTheFilesNameIsRefusedAndNothingIsCopiedThroughIt) {
+  fs::create_symlink(notes, shared / "Ann9999.APP");
+  plantedBy("Ann9999.APP");
+  EXPECT_EQ(saveAsTheSaver("Ann9999"), "Path/File access error");
+  EXPECT_EQ(NamesIn(shared), std::vector<std::string>{"Ann9999.APP"});
+  EXPECT_EQ(scratch.read("notes"), "the saver's own notes\n");
+}
+
+TEST_F(PlantedTest, AnotherUsersFileOrBackupIsRefusedWithNothingLeft) {
+  for (const char* planted : {"Bob9999.APP", "Bob9999.BAK"}) {
+    fs::remove_all(shared / "Bob9999.APP");
+    fs::remove_all(shared / "Bob9999.BAK");
+    const auto file = scratch.write(std::string("shared/") + planted, "the planter's\r\n");
+    fs::permissions(file, static_cast<fs::perms>(0666));
+    plantedBy(planted);
+    if (std::string_view(planted).ends_with(".BAK")) {
+      scratch.write("shared/Bob9999.APP", "the saver's\r\n");
+      ASSERT_EQ(::chown((shared / "Bob9999.APP").c_str(), kSaver, kSaver), 0);
+    }
+    const std::vector<std::string> before = NamesIn(shared);
+    EXPECT_EQ(saveAsTheSaver("Bob9999"), "Permission denied") << planted;
+    EXPECT_EQ(NamesIn(shared), before) << planted;
+    EXPECT_EQ(scratch.read(std::string("shared/") + planted), "the planter's\r\n");
+  }
+}
+
+TEST_F(PlantedTest, ALinkUnderTheLockFilesNameIsNeverOpenedThrough) {
+  scratch.write("shared/Cy9999.APP", "OLD\r\n");
+  ASSERT_EQ(::chown((shared / "Cy9999.APP").c_str(), kSaver, kSaver), 0);
+  fs::create_symlink(notes, shared / ".CY9999.APP.lock");
+  plantedBy(".CY9999.APP.lock");
+  EXPECT_EQ(saveAsTheSaver("Cy9999"), "Path/File access error");
+  EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{".CY9999.APP.lock", "Cy9999.APP"}));
+  EXPECT_EQ(scratch.read("shared/Cy9999.APP"), "OLD\r\n");
+  EXPECT_EQ(scratch.read("notes"), "the saver's own notes\n");
 }
 
 // --- reading ---------------------------------------------------------------------------------
