@@ -17,10 +17,19 @@ if(TARGET nodeapp)
   install(TARGETS nodeapp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_BINARY_DIR}/nodeapp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The README keeps its links: its pictures and notes sit below it as they do in the sources.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg
-  ${PROJECT_SOURCE_DIR}/docs/*.png)
+# The user's README, the sources' README without its parts for developers
+# (cmake/user_readme.cmake). It keeps its links: its pictures and notes sit below it as they
+# do in the sources.
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
+          -DOUTPUT=${PROJECT_BINARY_DIR}/README.md -P ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
+  COMMENT "Making the user's README")
+add_custom_target(nodeapp_user_readme ALL DEPENDS ${PROJECT_BINARY_DIR}/README.md)
+install(FILES ${PROJECT_BINARY_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures of the form (the web page's picture belongs to the sources' README only).
+file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${NODEAPP_PICTURES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
