@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
@@ -25,8 +24,9 @@ bool isBlank(const std::string& name) {
 }  // namespace
 
 std::string FilePicker::PickFile(std::string_view pattern) {
-  std::vector<PickEntry> entries;
-  entries.reserve(kMaxEntries);
+  // The names found, kNameLength characters each, one after the other.
+  std::string names;
+  names.reserve(kMaxEntries * kNameLength);
   const int mousePresent = mouse_.reset();
   // Each directory is read once while the pattern is taken apart and searched; nothing read
   // is held while the operator looks at a message or the list.
@@ -76,20 +76,23 @@ std::string FilePicker::PickFile(std::string_view pattern) {
     toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
     return finish("");
   }
-  entries.push_back(PickEntry{name});
-  while (static_cast<int>(entries.size()) < kMaxEntries) {
+  // Every name to the end of the search: past the 60th there is a page more to show for each
+  // 60 names, and a directory of up to 60 costs one search step more than the names.
+  int count = 0;
+  for (;;) {
+    names += name;
+    ++count;
     dos_.FindNext(name);
     if (isBlank(name)) break;
-    entries.push_back(PickEntry{name});
   }
   dos_.EndSearch();
   reading.reset();
   if (directory.back() != '\\') directory += '\\';
 
-  const int chosen = entries.size() == 1 ? 0 : runList(entries, directory, filePattern);
+  const int chosen = count == 1 ? 0 : runList(names, directory, filePattern);
   if (chosen < 0) return finish("");
   return finish(platform::Console::upperCase(directory) +
-                entries[static_cast<std::size_t>(chosen)].name);
+                names.substr(static_cast<std::size_t>(chosen) * kNameLength, kNameLength));
 }
 
 }  // namespace lib

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The file pick list and its companions: a framed four-column list of the files that match
-// a pattern, chosen with the arrow keys and Enter; the file-name test, the directory test and
-// change, and the colour-display test.
+// a pattern, chosen with the arrow keys and Enter, 60 names to a page; the file-name test, the
+// directory test and change, and the colour-display test.
 
 #include <string>
 #include <string_view>
@@ -24,7 +24,10 @@ struct PickEntry {
 
 class FilePicker {
  public:
+  // Names on one page of the list. Up to this many the list is one page; past it, the search
+  // reads on to its end and the list pages through them all.
   static constexpr int kMaxEntries = 60;
+  static constexpr std::size_t kNameLength = 12;
 
   FilePicker(toolkit::Toolkit& toolkit, platform::Dos& dos, platform::MouseDriver& mouse)
       : toolkit_(toolkit), dos_(dos), mouse_(mouse) {}
@@ -43,9 +46,10 @@ class FilePicker {
  private:
   // The current drive's letter, ":\" and that drive's current directory: C:\FORMS, or C:\.
   std::string currentLocation() const;
-  // Shows the entries in a framed list and lets the user pick one; the chosen entry's index
-  // (0-based), or -1 when the user chose nothing.
-  int runList(std::vector<PickEntry>& entries, const std::string& directory,
+  // Shows the names (kNameLength characters each, one after the other) in a framed list and
+  // lets the user pick one; the chosen name's index (0-based), or -1 when the user chose
+  // nothing.
+  int runList(const std::string& names, const std::string& directory,
               const std::string& filePattern);
 
   toolkit::Toolkit& toolkit_;

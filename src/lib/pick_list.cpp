@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The framed four-column list in which the user moves a highlight over the names found.
+// The framed four-column list in which the user moves a highlight over the names found, 60
+// names to a page.
 
 #include <algorithm>
 #include <string>
@@ -13,12 +14,15 @@ namespace lib {
 namespace {
 
 constexpr int kPerRow = 4;
+constexpr int kPerPage = FilePicker::kMaxEntries;
 constexpr int kLastNameRow = 21;
 constexpr int kWindowLeft = 11;
 constexpr int kWindowWidth = 60;
 constexpr int kFirstColumn = 14;
 constexpr int kColumnStep = 14;
 constexpr std::size_t kTitleLimit = 50;
+constexpr int kPageNumberEnd = 68;   // the page number's last column, on the bottom frame
+constexpr char kFrameLine = '\xC4';  // the bottom frame's line, under a shorter page number
 
 // Keys as WaitKey gives them: a character, or the negated scan code of an extended key.
 constexpr int kEnter = platform::keys::kCharEnter;
@@ -27,6 +31,42 @@ constexpr int kUp = -platform::keys::kScanUp;
 constexpr int kLeft = -platform::keys::kScanLeft;
 constexpr int kRight = -platform::keys::kScanRight;
 constexpr int kDown = -platform::keys::kScanDown;
+constexpr int kPgUp = -platform::keys::kScanPgUp;
+constexpr int kPgDn = -platform::keys::kScanPgDn;
+
+// Where the name `index` (0-based) goes to after `key`, or `index` when the key does not move
+// it. Moves run over all the names: Down and Up go to the next and previous page from the
+// last and the first row, Right and Left from the last and the first name; Down onto a last
+// page that has no name in that column goes to its last name. Within a page nothing wraps.
+int moveTarget(int key, int index, int count) {
+  const int lastPage = (count - 1) / kPerPage;
+  const int page = index / kPerPage;
+  int target = index;
+  switch (key) {
+    case kDown:
+      target = index + kPerRow;
+      if (target >= count && page < lastPage) target = count - 1;
+      break;
+    case kUp:
+      target = index - kPerRow;
+      break;
+    case kRight:
+      target = index + 1;
+      break;
+    case kLeft:
+      target = index - 1;
+      break;
+    case kPgDn:
+      if (page < lastPage) target = std::min(index + kPerPage, count - 1);
+      break;
+    case kPgUp:
+      if (page > 0) target = index - kPerPage;
+      break;
+    default:
+      break;
+  }
+  return target < 0 || target >= count ? index : target;
+}
 
 }  // namespace
 
@@ -38,15 +78,19 @@ bool FilePicker::ColourDisplay() {
   return code < 3 || code > 5;  // 3 to 5: the Hercules family
 }
 
-int FilePicker::runList(std::vector<PickEntry>& entries, const std::string& directory,
+int FilePicker::runList(const std::string& names, const std::string& directory,
                         const std::string& filePattern) {
   toolkit::Screen& screen = toolkit_.screen;
-  const int count = static_cast<int>(entries.size());
-  const int height = std::clamp(count / kPerRow + 1, 5, 15);
+  const int count = static_cast<int>(names.size() / kNameLength);
+  const int pages = (count + kPerPage - 1) / kPerPage;
+  const int height = std::clamp(std::min(count, kPerPage) / kPerRow + 1, 5, 15);
   const int top = kLastNameRow - height;
-  for (int k = 0; k < count; ++k) {
-    entries[static_cast<std::size_t>(k)].row = top + 1 + k / kPerRow;
-    entries[static_cast<std::size_t>(k)].column = kFirstColumn + kColumnStep * (k % kPerRow);
+  // One page's places; with more than one page, every place of the window is written on each
+  // page, blanks where the last page has no name.
+  std::vector<PickEntry> entries(static_cast<std::size_t>(pages > 1 ? kPerPage : count));
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    entries[k].row = top + 1 + static_cast<int>(k) / kPerRow;
+    entries[k].column = kFirstColumn + kColumnStep * (static_cast<int>(k) % kPerRow);
   }
 
   const bool colour = ColourDisplay();
@@ -58,42 +102,45 @@ int FilePicker::runList(std::vector<PickEntry>& entries, const std::string& dire
   if (title.size() > kTitleLimit) title = title.substr(0, kTitleLimit - 1) + " ";
   screen.PrintAt(top, 40 - static_cast<int>(title.size()) / 2, title, listAttribute);
 
-  const auto show = [&](int k, int attribute) {
-    const PickEntry& e = entries[static_cast<std::size_t>(k - 1)];
+  const std::string lastPageNumber =
+      " " + std::to_string(pages) + "/" + std::to_string(pages) + " ";
+  const auto showPage = [&](int page) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const std::size_t index = static_cast<std::size_t>(page * kPerPage) + k;
+      entries[k].name = index < static_cast<std::size_t>(count)
+                            ? names.substr(index * kNameLength, kNameLength)
+                            : std::string(kNameLength, ' ');
+      screen.PrintAt(entries[k].row, entries[k].column, entries[k].name, listAttribute);
+    }
+    if (pages == 1) return;
+    std::string number = " " + std::to_string(page + 1) + "/" + std::to_string(pages) + " ";
+    number.insert(0, lastPageNumber.size() - number.size(), kFrameLine);
+    screen.PrintAt(top + height + 1, kPageNumberEnd + 1 - static_cast<int>(number.size()), number,
+                   listAttribute);
+  };
+  const auto highlight = [&](int index, int attribute) {
+    const PickEntry& e = entries[static_cast<std::size_t>(index % kPerPage)];
     screen.PrintAt(e.row, e.column, e.name, attribute);
   };
-  for (int k = 1; k <= count; ++k) show(k, listAttribute);
-  int selected = 1;
-  show(selected, highlightAttribute);
 
+  int selected = 0;
+  showPage(0);
+  highlight(selected, highlightAttribute);
   for (;;) {
-    int target = 0;
-    switch (toolkit_.keyboard.WaitKey()) {
-      case kDown:
-        target = selected + kPerRow;
-        break;
-      case kRight:
-        target = selected + 1;
-        break;
-      case kLeft:
-        target = selected - 1;
-        break;
-      case kUp:
-        target = selected - kPerRow;
-        break;
-      case kEnter:
-        toolkit_.windows.CloseWindow(1);
-        return selected - 1;
-      case kEsc:
-        toolkit_.windows.CloseWindow(1);
-        return -1;
-      default:
-        continue;
+    const int key = toolkit_.keyboard.WaitKey();
+    if (key == kEnter || key == kEsc) {
+      toolkit_.windows.CloseWindow(1);
+      return key == kEnter ? selected : -1;
     }
-    if (target < 1 || target > count) continue;
-    show(selected, listAttribute);
+    const int target = moveTarget(key, selected, count);
+    if (target == selected) continue;
+    if (target / kPerPage == selected / kPerPage) {
+      highlight(selected, listAttribute);
+    } else {
+      showPage(target / kPerPage);
+    }
     selected = target;
-    show(selected, highlightAttribute);
+    highlight(selected, highlightAttribute);
   }
 }
 

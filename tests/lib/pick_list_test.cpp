@@ -135,16 +135,129 @@ INSTANTIATE_TEST_SUITE_P(Counts, PickListSize,
                                            SizeCase{55, 7}, SizeCase{56, 6}, SizeCase{60, 6},
                                            SizeCase{61, 6}));
 
-TEST(PickList, TheSixtyFirstNameIsLeftOut) {
+// The first page is the list as it always was, 60 names of the search in their places; past
+// 60 names the bottom frame tells the page and how many there are.
+class PickListFirstPage : public ::testing::TestWithParam<int> {};
+
+TEST_P(PickListFirstPage, IsTheListAsBeforeWithThePageOnTheFrame) {
+  const int files = GetParam();
   PickerRig rig;
-  makeFiles(rig, 61);
+  makeFiles(rig, files);
+  auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(files));
+  names.resize(60);
+  rig.backend.type(kEsc);
+
+  EXPECT_EQ(rig.picker.PickFile("*.app"), "");
+
+  ASSERT_EQ(rig.backend.idleScreens().size(), 1u);
+  ScreenBuilder expected =
+      expectedList(rig.before, 6, 0x30, 0x0E, " " + rig.location() + "\\*.APP ", names, 1);
+  if (files > 60) {
+    const std::string page = " 1/" + std::to_string((files + 59) / 60) + " ";
+    expected.text(22, 69 - static_cast<int>(page.size()), page, 0x30);
+  }
+  EXPECT_SCREEN_EQ(rig.backend.idleScreens()[0], expected);
+  EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PickListFirstPage, ::testing::Values(60, 61, 120, 1000));
+
+// 122 names: two full pages and a last one of two names.
+struct PageMoveCase {
+  const char* name;
+  std::vector<std::uint8_t> scans;
+  int chosen;  // index in the search's order, from 0
+  friend void PrintTo(const PageMoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PickListPages : public ::testing::TestWithParam<PageMoveCase> {};
+
+TEST_P(PickListPages, EveryNameCanBeChosen) {
+  const PageMoveCase& c = GetParam();
+  PickerRig rig;
+  makeFiles(rig, 122);
   const auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
-  // From entry 1, Down 14 times reaches entry 57 on the last row, then Right 3 times: 60.
-  std::vector<KeyPress> moves(14, KeyPress{0, keys::kScanDown});
-  moves.insert(moves.end(), 4, KeyPress{0, keys::kScanRight});  // the fourth is refused
-  for (const KeyPress& key : moves) rig.backend.type(key);
+  for (std::uint8_t scan : c.scans) rig.backend.type(KeyPress{0, scan});
   rig.backend.type(kEnter);
-  EXPECT_EQ(rig.picker.PickFile("*.app"), rig.location() + "\\" + names[59]);
+  EXPECT_EQ(rig.picker.PickFile("*.app"),
+            rig.location() + "\\" + names[static_cast<std::size_t>(c.chosen)]);
+  EXPECT_EQ(rig.backend.stepsLeft(), 0u);
+  EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
+}
+
+constexpr std::uint8_t PGDN = keys::kScanPgDn, PGUP = keys::kScanPgUp, DN = keys::kScanDown,
+                       UP = keys::kScanUp, LT = keys::kScanLeft, RT = keys::kScanRight;
+
+// `count` times `scan`, then the rest.
+std::vector<std::uint8_t> repeated(int count, std::uint8_t scan,
+                                   std::vector<std::uint8_t> rest = {}) {
+  std::vector<std::uint8_t> scans(static_cast<std::size_t>(count), scan);
+  scans.insert(scans.end(), rest.begin(), rest.end());
+  return scans;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoPagesAndTwoNames, PickListPages,
+    ::testing::Values(
+        PageMoveCase{"PgDnShowsTheSecondPage", {PGDN}, 60},
+        PageMoveCase{"PgDnKeepsThePlace", {RT, DN, PGDN}, 65},
+        PageMoveCase{"PgDnTwiceShowsTheLastPage", {PGDN, PGDN}, 120},
+        PageMoveCase{"PgDnOnTheLastPageRefused", {PGDN, PGDN, PGDN, RT}, 121},
+        PageMoveCase{"PgDnOntoAShortPageTakesItsLastName", {RT, RT, PGDN, PGDN}, 121},
+        PageMoveCase{"PgUpOnTheFirstPageRefused", {PGUP, RT}, 1},
+        PageMoveCase{"PgUpGoesBack", {PGDN, RT, PGUP}, 1},
+        PageMoveCase{"DownFromTheLastRowShowsTheNextPage", repeated(15, DN, {RT}), 61},
+        PageMoveCase{"UpFromTheFirstRowShowsThePreviousPage", {PGDN, RT, UP}, 57},
+        PageMoveCase{"RightFromTheLastNameShowsTheNextPage", repeated(60, RT), 60},
+        PageMoveCase{"LeftFromTheFirstNameShowsThePreviousPage", {PGDN, LT}, 59},
+        PageMoveCase{"DownOntoAShortPageTakesItsLastName", repeated(3, RT, repeated(30, DN)), 121},
+        PageMoveCase{"DownOnTheLastPageRefused", repeated(31, DN), 120},
+        PageMoveCase{"UpOnTheFirstPageRefused", {UP, LT}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each page shows its own names with the page on the frame; the last page's empty places are
+// blank, and the window keeps its size.
+TEST(PickList, EachPageShowsItsNames) {
+  PickerRig rig;
+  makeFiles(rig, 122);
+  const auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  for (int i = 0; i < 2; ++i) rig.backend.type(KeyPress{0, keys::kScanPgDn});
+  rig.backend.type(kEsc);
+
+  EXPECT_EQ(rig.picker.PickFile("*.app"), "");
+
+  ASSERT_EQ(rig.backend.idleScreens().size(), 3u);
+  const std::string title = " " + rig.location() + "\\*.APP ";
+  const std::vector<std::string> second(names.begin() + 60, names.begin() + 120);
+  std::vector<std::string> last(names.begin() + 120, names.end());
+  last.resize(60, std::string(12, ' '));
+  EXPECT_SCREEN_EQ(
+      rig.backend.idleScreens()[1],
+      expectedList(rig.before, 6, 0x30, 0x0E, title, second, 1).text(22, 64, " 2/3 ", 0x30));
+  EXPECT_SCREEN_EQ(
+      rig.backend.idleScreens()[2],
+      expectedList(rig.before, 6, 0x30, 0x0E, title, last, 1).text(22, 64, " 3/3 ", 0x30));
+}
+
+// With ten pages and more, the shorter page numbers stand on the frame's line.
+TEST(PickList, APageNumberShorterThanTheLastKeepsTheFrame) {
+  PickerRig rig;
+  makeFiles(rig, 601);
+  for (int i = 0; i < 10; ++i) rig.backend.type(KeyPress{0, keys::kScanPgDn});
+  for (int i = 0; i < 2; ++i) rig.backend.type(KeyPress{0, keys::kScanPgUp});
+  rig.backend.type(kEsc);
+  EXPECT_EQ(rig.picker.PickFile("*.app"), "");
+  const auto& screens = rig.backend.idleScreens();
+  ASSERT_EQ(screens.size(), 13u);
+  const auto bottom = [](const platform::ScreenPage& page) {
+    std::string text;
+    for (int c = 61; c <= 68; ++c) text += static_cast<char>(page.character(21, c - 1));
+    return text;
+  };
+  EXPECT_EQ(bottom(screens[0]), "\xC4\xC4 1/11 ");
+  EXPECT_EQ(bottom(screens[10]), "\xC4 11/11 ");
+  EXPECT_EQ(bottom(screens[12]), "\xC4\xC4 9/11 ");
 }
 
 struct MoveCase {
