@@ -6,22 +6,19 @@ namespace {
 
 constexpr std::string_view kSecondAddressPrefix = "         ";  // as wide as "ADDRESS: "
 constexpr std::size_t kSecondAddressField = 5;  // 0-based: field 6, under the address
-constexpr std::size_t kEmptyLine = 6;           // 0-based: line 7, after the address
 
-// The prefix of the line that carries field `index` (0-based): fields 1 to 5 carry labels 1
-// to 5, field 6 nine blanks, fields 7 to 21 labels 6 to 20.
+}  // namespace
+
+// Fields 1 to 5 carry labels 1 to 5, field 6 nine blanks, fields 7 to 21 labels 6 to 20.
 std::string_view linePrefix(const FileLabelTable& labels, std::size_t index) {
   if (index < kSecondAddressField) return labels[index];
   if (index == kSecondAddressField) return kSecondAddressPrefix;
   return labels[index - 1];
 }
 
-// The line (0-based) that carries field `index`.
 std::size_t lineOf(std::size_t index) {
-  return index < kEmptyLine ? index : index + 1;
+  return index < kEmptyApplicationLine ? index : index + 1;
 }
-
-}  // namespace
 
 ApplicationLines ToLines(const FileLabelTable& labels, const ApplicationValues& values) {
   ApplicationLines lines;

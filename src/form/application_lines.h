@@ -17,6 +17,7 @@
 namespace form {
 
 inline constexpr std::size_t kApplicationLineCount = 22;
+inline constexpr std::size_t kEmptyApplicationLine = 6;  // 0-based: line 7, after the address
 
 // The most bytes an application file is read for. 22 lines of the longest line the reader
 // keeps (255 characters and CR LF) come to 5,654 bytes; a file whose 22nd line has not ended
@@ -26,6 +27,10 @@ inline constexpr std::size_t kApplicationReadLimit = std::size_t{64} * 1024;
 
 using ApplicationValues = std::array<std::string, kFieldCount>;
 using ApplicationLines = std::array<std::string, kApplicationLineCount>;
+
+// The prefix of the line that carries field `index` (0-based), and that line (0-based).
+std::string_view linePrefix(const FileLabelTable& labels, std::size_t index);
+std::size_t lineOf(std::size_t index);
 
 // The 22 lines (without their line ends) that carry `values` under the file labels: each line
 // its prefix and the value as it stands; line 7 empty.

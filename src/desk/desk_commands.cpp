@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "desk/desk_commands.h"
+
+#include <vector>
+
+#include "desk/application_check.h"
+#include "desk/application_columns.h"
+#include "desk/application_files.h"
+#include "desk/application_reader.h"
+#include "desk/application_table.h"
+
+namespace desk {
+namespace {
+
+// Reads each file the operands name and hands the values of each application, as the form
+// holds them, to `use`; a
+// file that cannot be read or is not an application is reported on `errors`. The status.
+template <class Use>
+int forEachApplication(std::span<const std::string> operands, Output& errors,
+                       std::vector<std::string>& paths, Use use) {
+  bool allRead = true;
+  paths = applicationPaths(operands, errors, allRead);
+  ApplicationReader reader;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const ApplicationRead& read = reader.read(paths[i]);
+    if (!read.failure.empty()) {
+      errors.write("nodeapp: " + paths[i] + ": " + read.failure + "\n");
+      allRead = false;
+    } else if (!read.lines.values) {
+      errors.write("nodeapp: " + paths[i] + ": not an application file (" + read.lines.error +
+                   ")\n");
+      allRead = false;
+    } else {
+      use(i, heldValues(*read.lines.values));
+    }
+  }
+  return allRead ? 0 : 1;
+}
+
+}  // namespace
+
+int checkApplications(std::span<const std::string> operands, Output& out, Output& errors) {
+  bool allSound = true;
+  const std::vector<std::string> paths = applicationPaths(operands, errors, allSound);
+  ApplicationReader reader;
+  std::string lines;
+  for (const std::string& path : paths) {
+    const std::vector<Fault> faults = checkApplication(reader.read(path), reader.labels());
+    if (faults.empty()) continue;
+    allSound = false;
+    lines.clear();
+    for (const Fault& fault : faults) {
+      lines += path;
+      if (fault.line > 0) {
+        lines += ':';
+        lines += std::to_string(fault.line);
+      }
+      lines += ": ";
+      lines += fault.message;
+      lines += '\n';
+    }
+    out.write(lines);
+  }
+  return allSound ? 0 : 1;
+}
+
+int listApplications(std::span<const std::string> operands, int width, Output& out,
+                     Output& errors) {
+  std::vector<std::string> paths;
+  std::optional<ApplicationTable> table;
+  return forEachApplication(operands, errors, paths,
+                            [&](std::size_t index, const form::ApplicationValues& values) {
+                              if (!table) {
+                                table.emplace(paths, width);
+                                out.write(table->header());
+                              }
+                              out.write(table->row(index, values));
+                            });
+}
+
+int exportApplications(ExportFormat format, std::span<const std::string> operands, Output& out,
+                       Output& errors) {
+  out.write(exportHeader(format));
+  std::vector<std::string> paths;
+  std::string row;
+  return forEachApplication(operands, errors, paths,
+                            [&](std::size_t index, const form::ApplicationValues& values) {
+                              row.clear();
+                              appendExportRow(format, paths[index], values, row);
+                              out.write(row);
+                            });
+}
+
+}  // namespace desk

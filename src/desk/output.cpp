@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "desk/output.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace desk {
+
+void StreamOutput::write(std::string_view text) {
+  if (failed_ || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) failed_ = true;
+}
+
+bool StreamOutput::finish() {
+  if (std::fflush(stream_) != 0) failed_ = true;
+  return !failed_;
+}
+
+int outputWidth(int fileDescriptor) {
+  winsize size{};
+  if (isatty(fileDescriptor) && ioctl(fileDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  const char* columns = std::getenv("COLUMNS");
+  if (columns == nullptr) return 0;
+  const std::string_view text = columns;
+  int width = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+  if (error != std::errc() || end != text.data() + text.size() || width <= 0) return 0;
+  return width;
+}
+
+}  // namespace desk

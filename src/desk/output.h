@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where the desk's commands write: standard output and standard error for the program, a
+// text in memory for the tests.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace desk {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void write(std::string_view text) = 0;
+};
+
+// Collects what is written, for the tests.
+class TextOutput : public Output {
+ public:
+  void write(std::string_view text) override { text_ += text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Writes through a C stream, buffered in large blocks; failed() tells whether any write, or
+// the last flush, failed (a full disk, a closed pipe).
+class StreamOutput : public Output {
+ public:
+  explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
+  void write(std::string_view text) override;
+  // Flushes; false when a write failed.
+  bool finish();
+
+ private:
+  std::FILE* stream_;
+  bool failed_ = false;
+};
+
+// The columns a table written to the file descriptor should fit: the terminal's width when
+// it is one, otherwise COLUMNS when it holds a number, otherwise 0 (no limit).
+int outputWidth(int fileDescriptor);
+
+}  // namespace desk
