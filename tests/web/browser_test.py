@@ -5,243 +5,30 @@ headless Chromium driven with real key and mouse events through chromedriver, th
 copy of the screen read at each step, and the saved application checked byte for byte as the
 browser downloaded it.
 
-    tests/web/browser_test.py SITE_FOLDER [--screenshot PNG]
+    tests/web/browser_test.py SITE_FOLDER [--screenshot PNG] [-k PATTERN]
+
+The screen, keys and mouse are tested here; drive C: (saves that fail, several tabs, removing
+and adding files) in drive_test.py; the page they share is web_page.py.
 
 Needs Debian's chromium, chromium-driver and python3-selenium. Talks to nothing but 127.0.0.1.
 """
 
 import argparse
-import functools
-import http.server
 import os
 import pathlib
-import shutil
 import sys
-import tempfile
-import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SITE = None
-SCREENSHOT = None
-FONT = b""
-WAIT_SECONDS = 20
-
-EXPECTED_FILE = (
-    b"NAME: Ann Lee\r\n"
-    b"AGE: 37\r\n"
-    b"BIRTH DATA: 12/11/75\r\n"
-    b"VOICE PHONE: 1-555-010-0142\r\n"
-    b"ADDRESS: 12 Elm Road\r\n"
-    b"         \r\n"
-    b"\r\n"
-    b"BBS NAME: \r\n"
-    b"BBS PHONE:  -   -   -\r\n"
-    b"BBS SOFTWARE: \r\n"
-    b"BBS MAP NAME: \r\n"
-    b"MAILER: \r\n"
-    b"CRASH MAIL SUPPORT: \r\n"
-    b"MODEM BRAND: \r\n"
-    b"MAX BAUD: \r\n"
-    b"MNP SUPPORT: \r\n"
-    b"HOURS: \r\n"
-    b"SYSTEM RUNNING: YY/MM\r\n"
-    b"USERS: \r\n"
-    b"APPLY FOR HUB: \r\n"
-    b"HUB TOVARO ADDRESS: \r\n"
-    b"OTHER ADDRESS: \r\n"
-)
+import web_page
+from web_page import EXPECTED_FILE, WAIT_SECONDS, PageTestCase, cp437_code
 
 
-# The sixteen PC colours as a VGA adapter shows them, as the page must draw them.
-PALETTE = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
-           "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
-# The page's canvas as one letter a cell pixel: a-p for the palette's colours, ? for any other.
-READ_CANVAS = """
-    const palette = arguments[0];
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let out = '';
-    for (let i = 0; i < data.length; i += 4) {
-      const hex = ((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]).toString(16).padStart(6, '0');
-      const at = palette.indexOf(hex);
-      out += at < 0 ? '?' : String.fromCharCode(97 + at);
-    }
-    return out;
-"""
-
-
-def cp437_code(glyph):
-    """The code page 437 code of a glyph of the text copy (0 for glyphs it does not know)."""
-    try:
-        return glyph.encode("cp437")[0]
-    except UnicodeEncodeError:
-        return 0
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-class Page:
-    """One browser with its own empty profile, on the served page."""
-
-    def __init__(self, url, profile, downloads):
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + profile, "--window-size=1400,1000"]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        for flag in flags:
-            options.add_argument(flag)
-        options.add_experimental_option("prefs", {
-            "download.default_directory": downloads,
-            "download.prompt_for_download": False,
-        })
-        driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-        self.driver = webdriver.Chrome(service=Service(driver_path), options=options)
-        self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": downloads})
-        self.url = url
-        self.downloads = pathlib.Path(downloads)
-        self.open()
-
-    def open(self):
-        self.driver.get(self.url)
-        self.screen = self.driver.find_element(By.ID, "screen")
-
-    def close(self):
-        self.driver.quit()
-
-    # --- Reading the page ---------------------------------------------------------------------
-    def lines(self):
-        text = self.driver.execute_script(
-            "return document.getElementById('screen-text').textContent")
-        return text.split("\n")
-
-    def text_at(self, row, column, length):
-        """Text of the screen copy at a row and column counted from 1."""
-        lines = self.lines()
-        line = lines[row - 1] if row - 1 < len(lines) else ""
-        return line[column - 1:column - 1 + length]
-
-    def program_state(self):
-        return self.driver.execute_script("return document.body.dataset.program")
-
-    def wait_for(self, row, column, text, state="waiting"):
-        """Waits until the text stands there and the program waits for the operator."""
-        def shown(_):
-            return self.text_at(row, column, len(text)) == text and \
-                (state is None or self.program_state() == state)
-        try:
-            WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.05).until(shown)
-        except TimeoutException:
-            raise AssertionError(
-                f"{text!r} did not show at row {row}, column {column} (program "
-                f"{self.program_state()}); the screen:\n" + "\n".join(self.lines())) from None
-
-    def canvas(self):
-        """The canvas's pixels: canvas()[row][column] is a palette letter, rows of 640."""
-        letters = self.driver.execute_script(READ_CANVAS, PALETTE)
-        return [letters[y * 640:(y + 1) * 640] for y in range(400)]
-
-    def cell(self, pixels, row, column):
-        """The 16 lines of 8 pixels of a cell counted from 1."""
-        return [pixels[(row - 1) * 16 + y][(column - 1) * 8:column * 8] for y in range(16)]
-
-    def status(self):
-        return self.driver.find_element(By.ID, "status").text
-
-    # --- Typing -------------------------------------------------------------------------------
-    def keys(self, *keys):
-        self.driver.execute_script("document.getElementById('screen').focus()")
-        ActionChains(self.driver).send_keys(*keys).perform()
-
-    def ctrl(self, key):
-        self.driver.execute_script("document.getElementById('screen').focus()")
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(
-            Keys.CONTROL).perform()
-
-    def paste(self, text):
-        # What the browser hands the page on Ctrl V, with the text as the clipboard's.
-        self.driver.execute_script("""
-            const data = new DataTransfer();
-            data.setData('text/plain', arguments[0]);
-            document.getElementById('screen').focus();
-            document.getElementById('screen').dispatchEvent(
-                new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
-        """, text)
-
-    def click_cell(self, row, column):
-        """A left click in the middle of a screen cell (counted from 1)."""
-        box = self.driver.execute_script(
-            "const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];",
-            self.screen)
-        x = (column - 0.5) * box[0] / 80 - box[0] / 2
-        y = (row - 0.5) * box[1] / 25 - box[1] / 2
-        ActionChains(self.driver).move_to_element_with_offset(self.screen, x, y).click().perform()
-
-    # --- The form's steps ---------------------------------------------------------------------
-    def pass_opening(self):
-        self.wait_for(16, 30, "(C)ontinue")
-        self.keys("c")
-        self.wait_for(21, 40, "(C)ontinue")
-        self.keys("c")
-        self.wait_for(2, 26, "Tovaro Node Application Form")
-
-    def downloaded(self, name):
-        path = self.downloads / name
-        deadline = time.monotonic() + WAIT_SECONDS
-        while time.monotonic() < deadline:
-            if path.exists() and not (self.downloads / (name + ".crdownload")).exists():
-                return path.read_bytes()
-            time.sleep(0.05)
-        raise AssertionError(f"{name} was not downloaded; the folder holds "
-                             f"{sorted(p.name for p in self.downloads.iterdir())}")
-
-
-class WebPageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = serve(SITE)
-        cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/"
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-
-    def setUp(self):
-        self.scratch = tempfile.mkdtemp(prefix="nodeapp-web-")
-        profile = os.path.join(self.scratch, "profile")
-        downloads = os.path.join(self.scratch, "downloads")
-        os.mkdir(downloads)
-        self.page = Page(self.url, profile, downloads)
-
-    def tearDown(self):
-        self.page.close()
-        shutil.rmtree(self.scratch, ignore_errors=True)
-
+class WebPageTest(PageTestCase):
     def fill_and_save(self):
         page = self.page
         page.keys("Ann Lee", Keys.ENTER, "37", Keys.ENTER, "121175", Keys.ENTER, "15550100142")
@@ -252,8 +39,8 @@ class WebPageTest(unittest.TestCase):
         page.keys(Keys.ENTER)
         page.paste("12 Elm Road")
         page.wait_for(6, 14, "12 Elm Road")
-        if SCREENSHOT:
-            page.driver.save_screenshot(SCREENSHOT)
+        if web_page.SCREENSHOT:
+            page.driver.save_screenshot(web_page.SCREENSHOT)
         page.ctrl(Keys.F10)
         page.wait_for(12, 25, "SAVE (Y/N): ")
         page.keys("y")
@@ -283,7 +70,7 @@ class WebPageTest(unittest.TestCase):
 
     def assert_glyph(self, lines, code, where, foreground=None, background=None):
         """The cell shows the font's glyph of `code` in two palette colours."""
-        glyph = FONT[code * 16:code * 16 + 16]
+        glyph = web_page.FONT[code * 16:code * 16 + 16]
         ink = {lines[y][x] for y in range(16) for x in range(8) if glyph[y] & (0x80 >> x)}
         paper = {lines[y][x] for y in range(16) for x in range(8) if not glyph[y] & (0x80 >> x)}
         self.assertTrue(len(ink) <= 1 and len(paper) <= 1 and "?" not in ink | paper,
@@ -434,16 +221,20 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(os.listdir(page.downloads), [])  # nothing was saved
 
 
+# The test modules beside this one; `-k PATTERN` picks tests by name.
+TEST_MODULES = ["browser_test", "drive_test"]
+
+
 def main():
-    global SITE, SCREENSHOT, FONT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("site", help="the built page folder")
     parser.add_argument("--screenshot", help="where to write a picture of the filled form")
     args, rest = parser.parse_known_args()
-    SITE = os.path.abspath(args.site)
-    FONT = pathlib.Path(SITE, "font-8x16.bin").read_bytes()
-    SCREENSHOT = args.screenshot and os.path.abspath(args.screenshot)
-    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    web_page.SITE = os.path.abspath(args.site)
+    web_page.FONT = pathlib.Path(web_page.SITE, "font-8x16.bin").read_bytes()
+    web_page.SCREENSHOT = args.screenshot and os.path.abspath(args.screenshot)
+    result = unittest.main(argv=[sys.argv[0]] + rest + TEST_MODULES, module=None, exit=False,
+                           verbosity=2).result
     failed = len(result.failures) + len(result.errors)
     print(f"web: {result.testsRun - failed} passed, {failed} failed")
     sys.exit(0 if result.wasSuccessful() else 1)

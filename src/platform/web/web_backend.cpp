@@ -35,8 +35,7 @@ EM_JS(void, page_mount_drive, (const char* directory), {
   Asyncify.handleSleep(function(wakeUp) {
     var path = UTF8ToString(directory);
     FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(error) { nodeappPage.mountDrive(path, wakeUp, FS, error); });
+    nodeappPage.mountDrive(path, wakeUp, FS);
   });
 });
 // clang-format on

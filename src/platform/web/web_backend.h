@@ -66,8 +66,9 @@ class WebBackend : public Backend {
   bool textStale_ = false;  // the page's text copy is not yet of shown_
 };
 
-// Mounts the browser's lasting storage (IndexedDB) at `directory` and waits until the files
-// kept there on earlier visits are in it. The page then stores what is written there.
+// Makes `directory` drive C:, kept in the browser's lasting storage (IndexedDB), and waits
+// until the files kept there on earlier visits are in it. The page then stores each save when
+// the program flushes the directory, and reads back what other tabs stored.
 void mountDrive(const char* directory);
 
 }  // namespace platform::web

@@ -18,7 +18,10 @@ target_link_options(nodeapp PRIVATE
   -sEXIT_RUNTIME=0
   "-sEXPORTED_RUNTIME_METHODS=['FS','lengthBytesUTF8','stringToUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-  -lidbfs.js)
+  # fsync of drive C:'s directory stores the save in the browser (page/nodeapp-drive.js).
+  --js-library ${PROJECT_SOURCE_DIR}/src/platform/web/drive_fsync.js)
+set_property(TARGET nodeapp APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/platform/web/drive_fsync.js)
 
 file(GLOB NODEAPP_PAGE_FILES CONFIGURE_DEPENDS ${NODEAPP_PAGE_DIR}/*)
 foreach(page_file ${NODEAPP_PAGE_FILES})

@@ -25,6 +25,7 @@ var nodeappPage = (function () {
   const textCopy = document.getElementById("screen-text");
   const fileList = document.getElementById("drive-files");
   const fileInput = document.getElementById("file-input");
+  const driveWarning = document.getElementById("drive-warning");
 
   // RGBA as the canvas stores it (little-endian: A B G R in a 32-bit word).
   const colours = PALETTE.map((rgb) =>
@@ -38,7 +39,7 @@ var nodeappPage = (function () {
   let drawScheduled = false;
 
   let wake = null, wakeTimer = null;
-  let fs = null, driveDirectory = null, driveFiles = new Map();
+  let asking = null;  // the file whose removal is being asked about
   let mouseWanted = false, mouseButtons = 0, mouseCell = null;
   let audio = null;
   let state = "loading";
@@ -143,13 +144,14 @@ var nodeappPage = (function () {
 
   // --- Waking the program -------------------------------------------------------------------
 
+  // The program wakes only once drive C: is up to date (another tab may have changed it).
   function wakeNow() {
     if (!wake) return;
     const wakeUp = wake;
     wake = null;
     clearTimeout(wakeTimer);
     setState("running");
-    wakeUp();
+    nodeappDrive.afterPending(wakeUp);
   }
 
   function wakeSoon() {
@@ -243,24 +245,7 @@ var nodeappPage = (function () {
 
   // --- Drive C: -----------------------------------------------------------------------------
 
-  function listDrive() {
-    const files = new Map();
-    for (const name of fs.readdir(driveDirectory)) {
-      if (name === "." || name === "..") continue;
-      const info = fs.stat(driveDirectory + "/" + name);
-      if (fs.isFile(info.mode)) files.set(name, info.size + ":" + info.mtime.getTime());
-    }
-    return files;
-  }
-
-  function storeDrive() {
-    fs.syncfs(false, (error) => {
-      if (error) say("Drive C: could not be kept in this browser: " + error);
-    });
-  }
-
-  function download(name) {
-    const data = fs.readFile(driveDirectory + "/" + name);
+  function download(name, data) {
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([data], { type: "application/octet-stream" }));
     link.download = name;
@@ -270,73 +255,128 @@ var nodeappPage = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
+  // A file name as the page shows it: control and direction characters written out (so that
+  // U+202E cannot turn a name around), in an element of its own direction.
+  function nameElement(name) {
+    const shown = document.createElement("bdi");
+    shown.textContent = name.replace(/[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g,
+      (c) => "\\u" + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, "0"));
+    return shown;
+  }
+
+  function button(label, action, ariaLabel) {
+    const element = document.createElement("button");
+    element.type = "button";
+    element.append(...label);
+    if (ariaLabel) element.setAttribute("aria-label", ariaLabel);
+    element.addEventListener("click", action);
+    return element;
+  }
+
+  // Focus for the list after a change: the item at `index` (or the last), or the list.
+  function focusList(index) {
+    const items = fileList.querySelectorAll("li button:first-of-type");
+    if (items.length) items[Math.min(index, items.length - 1)].focus();
+    else fileList.focus();
+  }
+
+  // Remove asks first, in the file's own row; the focus stays in the list.
+  function askRemove(name, index) {
+    asking = name;
+    showDrive();
+    fileList.querySelector("li.asking button.keep").focus();
+  }
+
+  function answerRemove(name, index, remove) {
+    asking = null;
+    if (!remove) {
+      showDrive();
+      focusList(index);
+      return;
+    }
+    nodeappDrive.remove(name).then(() => say("Removed " + name + " from drive C:."),
+      (error) => say(name + " could not be removed: " + error.message + "."))
+      .then(() => { showDrive(); focusList(index); });
+  }
+
+  function fileItem(name, index) {
+    const item = document.createElement("li");
+    if (name === asking) {
+      item.className = "asking";
+      const keep = button(["Keep it"], () => answerRemove(name, index, false));
+      keep.className = "keep";
+      item.append("Remove ", nameElement(name), " from drive C: for good? ",
+        button(["Remove"], () => answerRemove(name, index, true), "Remove " + name + " for good"),
+        " ", keep);
+      return item;
+    }
+    item.append(button(["Download ", nameElement(name)],
+                       () => download(name, nodeappDrive.read(name))), " ",
+                button(["Remove"], () => askRemove(name, index), "Remove " + name));
+    return item;
+  }
+
   function showDrive() {
-    fileList.replaceChildren();
-    const names = [...driveFiles.keys()].sort();
+    const focused = fileList.contains(document.activeElement) ?
+      [...fileList.querySelectorAll("button")].indexOf(document.activeElement) : -1;
+    const names = nodeappDrive.names();
+    if (!names.includes(asking)) asking = null;
+    fileList.replaceChildren(...names.map(fileItem));
     if (names.length === 0) {
       const item = document.createElement("li");
       item.textContent = "(no files yet)";
       fileList.append(item);
     }
-    for (const name of names) {
-      const item = document.createElement("li");
-      const save = document.createElement("button");
-      save.type = "button";
-      save.textContent = "Download " + name;
-      save.addEventListener("click", () => download(name));
-      const remove = document.createElement("button");
-      remove.type = "button";
-      remove.textContent = "Remove";
-      remove.setAttribute("aria-label", "Remove " + name);
-      remove.addEventListener("click", () => {
-        fs.unlink(driveDirectory + "/" + name);
-        driveFiles = listDrive();
-        storeDrive();
-        showDrive();
-      });
-      item.append(save, " ", remove);
-      fileList.append(item);
+    // A list drawn again under the focus (another tab changed the drive) keeps it in the list.
+    if (focused >= 0 && !fileList.contains(document.activeElement)) {
+      const buttons = fileList.querySelectorAll("button");
+      if (buttons.length) buttons[Math.min(focused, buttons.length - 1)].focus();
+      else fileList.focus();
     }
   }
 
-  // Files written since the page last looked are kept, and a new or changed application is
-  // offered for download.
-  function checkDrive() {
-    if (!fs) return;
-    const now = listDrive();
-    let changed = now.size !== driveFiles.size;
-    for (const [name, look] of now) {
-      if (driveFiles.get(name) === look) continue;
-      changed = true;
-      if (/\.app$/i.test(name)) {
-        download(name);
-        say("Saved " + name + " on drive C: and offered it as a download.");
-      }
-    }
-    driveFiles = now;
-    if (changed) {
-      storeDrive();
-      showDrive();
-    }
+  // A save has been stored on drive C:, or could not be: either way the application is
+  // offered as a download.
+  function onStore(files, failure) {
+    const saved = [...files.keys()].filter((name) => /\.app$/i.test(name));
+    for (const name of saved) download(name, files.get(name));
+    if (saved.length === 0) return;
+    const names = saved.join(", ");
+    say(failure ? names + " could not be kept on drive C: (" + failure + "). It is offered " +
+                  "as a download instead; the form still holds its values."
+                : "Saved " + names + " on drive C: and offered it as a download.");
+  }
+
+  // A name drive C: can hold as an application: NAME.APP, no folders, not hidden.
+  function refusal(name) {
+    if (/[\\/:]/.test(name)) return "a name with a folder in it";
+    if (name.startsWith(".")) return "a hidden name";
+    if (!/\.app$/i.test(name)) return "not an .APP file";
+    return null;
   }
 
   async function addFiles(files) {
-    if (!fs) return;
     const added = [], refused = [];
     for (const file of files) {
-      if (!/\.app$/i.test(file.name) || file.name.startsWith(".") || file.name.includes("/")) {
-        refused.push(file.name);
-        continue;
-      }
-      fs.writeFile(driveDirectory + "/" + file.name, new Uint8Array(await file.arrayBuffer()));
-      added.push(file.name);
+      const reason = refusal(file.name);
+      if (reason) refused.push(file.name + " (" + reason + ")");
+      else added.push([file.name, new Uint8Array(await file.arrayBuffer())]);
     }
-    driveFiles = listDrive();
-    storeDrive();
-    showDrive();
     const parts = [];
-    if (added.length) parts.push("Added " + added.join(", ") + " to drive C:.");
-    if (refused.length) parts.push("Left out " + refused.join(", ") + ": only .APP files.");
+    if (added.length) {
+      const names = added.map(([name]) => name);
+      const replaced = names.filter((name) => nodeappDrive.read(name));
+      try {
+        await nodeappDrive.add(added);
+        parts.push("Added " + names.join(", ") + " to drive C:.");
+        if (replaced.length) {
+          parts.push("The earlier " + replaced.join(", ") + " kept as .BAK.");
+        }
+      } catch (error) {
+        parts.push(names.join(", ") + " could not be added: " + error.message + ".");
+      }
+    }
+    if (refused.length) parts.push("Left out " + refused.join(", ") + ".");
     say(parts.join(" "));
     canvas.focus();
   }
@@ -349,6 +389,11 @@ var nodeappPage = (function () {
     }
     fitToWindow();
     window.addEventListener("resize", fitToWindow);
+    // Coming back to this tab: another may have changed drive C: meanwhile.
+    window.addEventListener("focus", () => nodeappDrive.markStale());
+    document.addEventListener("visibilitychange", () => {
+      if (!document.hidden) nodeappDrive.markStale();
+    });
     canvas.addEventListener("keydown", onKeyDown);
     document.addEventListener("paste", onPaste);
     canvas.addEventListener("mousedown", onMouse);
@@ -404,7 +449,6 @@ var nodeappPage = (function () {
 
     // The program has caught up: waiting for the operator (or a pause the operator sees).
     settled(forOperator) {
-      checkDrive();
       if (forOperator) setState("waiting");
     },
 
@@ -420,20 +464,23 @@ var nodeappPage = (function () {
       canvas.style.cursor = on ? "pointer" : "";
     },
 
-    mountDrive(directory, wakeUp, filesystem, error) {
-      fs = filesystem;
-      driveDirectory = directory;
-      if (error) say("Files will not be kept after this visit: " + error);
-      driveFiles = listDrive();
-      showDrive();
-      setState("running");
-      if (!error) say("");
-      canvas.focus();
-      wakeUp();
+    mountDrive(directory, wakeUp, filesystem) {
+      nodeappDrive.onChange(showDrive);
+      nodeappDrive.onStore(onStore);
+      nodeappDrive.mount(filesystem, directory, (missing) => {
+        if (missing) {
+          driveWarning.textContent = "Files will not be kept after this visit: " + missing +
+            ". A saved application is offered as a download.";
+          driveWarning.hidden = false;
+        }
+        showDrive();
+        setState("running");
+        canvas.focus();
+        wakeUp();
+      });
     },
 
     ended(code, failure) {
-      checkDrive();
       setState("ended");
       document.body.dataset.exitCode = String(code);
       say(failure ? "The program stopped: " + failure + ". Reload the page to start again."
