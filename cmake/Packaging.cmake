@@ -3,20 +3,39 @@
 # package made from the same install rules (cpack -G DEB in the build directory).
 include(GNUInstallDirs)
 
-# The manual page, with the version filled in, compressed as Debian keeps manual pages.
+# <file>.gz in the build directory, compressed as Debian keeps manual pages and changelogs
+# (best compression, no name or time stamp inside), made by the target <target>.
+function(nodeapp_gzip target file)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
+    COMMAND gzip -9 -n -c ${file} > ${PROJECT_BINARY_DIR}/${name}.gz
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}")
+  add_custom_target(${target} ALL DEPENDS ${PROJECT_BINARY_DIR}/${name}.gz)
+endfunction()
+
+# The manual page, with the version filled in.
 set(NODEAPP_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/docs/nodeapp.1 ${PROJECT_BINARY_DIR}/nodeapp.1 @ONLY)
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/nodeapp.1.gz
-  COMMAND gzip -9 -n -k -f ${PROJECT_BINARY_DIR}/nodeapp.1
-  DEPENDS ${PROJECT_BINARY_DIR}/nodeapp.1
-  COMMENT "Compressing the manual page")
-add_custom_target(nodeapp_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/nodeapp.1.gz)
+nodeapp_gzip(nodeapp_manual ${PROJECT_BINARY_DIR}/nodeapp.1)
+nodeapp_gzip(nodeapp_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
 
 if(TARGET nodeapp)
   install(TARGETS nodeapp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (cmake --install --strip, and the package) also drops the compilers'
+  # version notes, which only make the file larger.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/nodeapp\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 endif()
 install(FILES ${PROJECT_BINARY_DIR}/nodeapp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence in Debian's machine-readable form, and the changes, where Debian keeps them.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The user's README, the sources' README without its parts for developers
 # (cmake/user_readme.cmake). It keeps its links: its pictures and notes sit below it as they
 # do in the sources.
@@ -35,7 +54,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${NODEAPP_PICTURES}
 
 set(CPACK_PACKAGE_NAME nodeapp)
 set(CPACK_PACKAGE_VENDOR "The nodeapp developers")
-set(CPACK_PACKAGE_CONTACT "nodeapp developers <nodeapp@example.org>")
+# The project has no mail address of its own yet. A .invalid domain can never deliver to
+# someone else's mailbox; a real address replaces it before the package is published.
+set(CPACK_PACKAGE_CONTACT "nodeapp developers <nodeapp@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tovaro Node Application Form, a full-screen form for the terminal")
 set(CPACK_PACKAGE_DESCRIPTION
     "The form with which the operator of a bulletin-board system applies to\n"
