@@ -68,6 +68,17 @@ int moveTarget(int key, int index, int count) {
   return target < 0 || target >= count ? index : target;
 }
 
+// " 2/3 ", appended piece by piece: `" " + std::to_string(...)` draws a false -Wrestrict
+// warning from GCC 12 at -O3.
+std::string pageLabel(int page, int pages) {
+  std::string label(1, ' ');
+  label += std::to_string(page);
+  label += '/';
+  label += std::to_string(pages);
+  label += ' ';
+  return label;
+}
+
 }  // namespace
 
 bool FilePicker::ColourDisplay() {
@@ -102,8 +113,7 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
   if (title.size() > kTitleLimit) title = title.substr(0, kTitleLimit - 1) + " ";
   screen.PrintAt(top, 40 - static_cast<int>(title.size()) / 2, title, listAttribute);
 
-  const std::string lastPageNumber =
-      " " + std::to_string(pages) + "/" + std::to_string(pages) + " ";
+  const std::string lastPageNumber = pageLabel(pages, pages);
   const auto showPage = [&](int page) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::size_t index = static_cast<std::size_t>(page * kPerPage) + k;
@@ -113,7 +123,7 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
       screen.PrintAt(entries[k].row, entries[k].column, entries[k].name, listAttribute);
     }
     if (pages == 1) return;
-    std::string number = " " + std::to_string(page + 1) + "/" + std::to_string(pages) + " ";
+    std::string number = pageLabel(page + 1, pages);
     number.insert(0, lastPageNumber.size() - number.size(), kFrameLine);
     screen.PrintAt(top + height + 1, kPageNumberEnd + 1 - static_cast<int>(number.size()), number,
                    listAttribute);
