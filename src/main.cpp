@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/printable_text.h"
 #include "form/fallback_keys.h"
 #include "form/program.h"
 #include "platform/backend.h"
@@ -21,14 +22,20 @@
 
 namespace {
 
+// Every message goes to standard error through cli::printable: what it echoes (an operand,
+// a name, TERM) may hold control characters, which are shown, never sent to the terminal.
+void tell(const std::string& message) {
+  std::fprintf(stderr, "nodeapp: %s\n", cli::printable(message).c_str());
+}
+
 int reportFailure(const char* what, const char* why) {
-  std::fprintf(stderr, "nodeapp: %s: %s\n", what, why);
+  tell(std::string(what) + ": " + why);
   return 1;
 }
 
 int refuse(const std::string& problem) {
-  std::fprintf(stderr, "nodeapp: %s\nTry 'nodeapp --help' for more information.\n",
-               problem.c_str());
+  tell(problem);
+  std::fputs("Try 'nodeapp --help' for more information.\n", stderr);
   return 2;
 }
 
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
   try {
     backend.emplace(form::fallbackChords());
   } catch (const platform::terminal::UnsuitableTerminal& refusal) {
-    std::fprintf(stderr, "nodeapp: %s\n", refusal.what());
+    tell(refusal.what());
     return 2;
   } catch (const std::exception& error) {
     return reportFailure("cannot set up the terminal", error.what());

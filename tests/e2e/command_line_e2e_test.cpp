@@ -166,6 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       std::string("nodeapp: no such directory: '-h'\n") + kTryHelp},
+        // What is echoed never reaches the terminal as control characters.
+        ArgumentsCase{
+            "ControlCharactersInTheDirectory",
+            {"\x1b]0;OWNED\a\x1b[2J\x1b[31mnodir"},
+            2,
+            "",
+            std::string("nodeapp: no such directory: '\\e]0;OWNED\\x07\\e[2J\\e[31mnodir'\n") +
+                kTryHelp},
+        ArgumentsCase{"ControlCharactersInAnOption",
+                      {"--\x1b[2J"},
+                      2,
+                      "",
+                      std::string("nodeapp: unrecognized option '--\\e[2J'\n") + kTryHelp},
         // A usable directory gets as far as the terminal, which is missing.
         ArgumentsCase{"GoodDirectory", {"forms"}, 2, "", kNoTerminal},
         ArgumentsCase{"NoArguments", {}, 2, "", kNoTerminal}),
