@@ -8,6 +8,7 @@
 #include "desk/application_files.h"
 #include "desk/application_reader.h"
 #include "desk/application_table.h"
+#include "form/application_lines.h"
 
 namespace desk {
 namespace {
@@ -27,8 +28,10 @@ int forEachApplication(std::span<const std::string> operands, Output& errors,
       errors.write("nodeapp: " + paths[i] + ": " + read.failure + "\n");
       allRead = false;
     } else if (!read.lines.values) {
-      errors.write("nodeapp: " + paths[i] + ": not an application file (" + read.lines.error +
-                   ")\n");
+      // The load's message in brackets, unless it says no more than that.
+      const std::string& why = read.lines.error;
+      errors.write("nodeapp: " + paths[i] + ": not an application file" +
+                   (why == form::kNotAnApplicationFile ? "" : " (" + why + ")") + "\n");
       allRead = false;
     } else {
       use(i, heldValues(*read.lines.values));

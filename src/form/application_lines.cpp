@@ -37,6 +37,8 @@ LinesRead FromLines(const FileLabelTable& labels, std::span<const std::string> l
     const std::string& line = lines[lineOf(i)];
     const std::size_t prefixLength = linePrefix(labels, i).size();
     if (line.size() < prefixLength) return {std::nullopt, "Illegal function call"};
+    if (line.compare(0, prefixLength, linePrefix(labels, i)) != 0)
+      return {std::nullopt, std::string(kNotAnApplicationFile)};
     values[i] = line.substr(prefixLength);
   }
   return {std::move(values), ""};

@@ -36,16 +36,20 @@ std::size_t lineOf(std::size_t index);
 // its prefix and the value as it stands; line 7 empty.
 ApplicationLines ToLines(const FileLabelTable& labels, const ApplicationValues& values);
 
+// The message of a file whose lines do not begin with the layout's prefixes.
+inline constexpr std::string_view kNotAnApplicationFile = "Not an application file";
+
 // The values a file's lines carry, or the runtime message that names why they carry none.
 struct LinesRead {
   std::optional<ApplicationValues> values;
-  std::string error;  // such as "Input past end of file" or "Illegal function call"
+  std::string error;  // such as "Input past end of file" or "Not an application file"
 };
 
-// Takes each value from its line by dropping as many characters as its prefix has, without
-// comparing them with the prefix. Line 7 and the lines after the 22nd are ignored. Fewer than
-// 22 lines are "Input past end of file"; a line shorter than its prefix cannot carry a value:
-// "Illegal function call".
+// Takes each value from its line after its prefix. Line 7 and the lines after the 22nd are
+// ignored. Fewer than 22 lines are "Input past end of file"; a line shorter than its prefix
+// cannot carry a value: "Illegal function call"; a line that does not begin with its prefix,
+// letter for letter, is of another kind of file (a text in UTF-16, another program's form):
+// "Not an application file". Every file the form writes has the prefixes as they are.
 LinesRead FromLines(const FileLabelTable& labels, std::span<const std::string> lines);
 
 // Reads an application file's first 22 lines (or as many as it has) from `reader`, anything

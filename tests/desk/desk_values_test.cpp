@@ -53,7 +53,7 @@ TEST(DeskValues, AreThoseTheFormLoads) {
     const form::ApplicationValues held = desk::heldValues(*read.lines.values);
     EXPECT_EQ(form, std::vector<std::string>(held.begin(), held.end()));
   }
-  EXPECT_EQ(loaded, 12);
+  EXPECT_EQ(loaded, 11);
 }
 
 }  // namespace

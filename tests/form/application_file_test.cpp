@@ -593,7 +593,18 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"LineShorterThanItsPrefix", withLine(fileLines("Ann", "end"), 9, "BBS SOFT"),
                     "Illegal function call"},
         DamagedCase{"HugeLine", crlfLines(fileLines(std::string(8'000'000, 'x'), "end")),
-                    "Input past end of file"}),
+                    "Input past end of file"},
+        // The file as a text editor saves it in UTF-16: a NUL after every character.
+        DamagedCase{"Utf16",
+                    [] {
+                      std::string wide;
+                      for (const char c : crlfLines(fileLines("Ann", "end"))) {
+                        wide += c;
+                        wide += '\0';
+                      }
+                      return wide;
+                    }(),
+                    "Not an application file"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The bytes this process has read from files so far.

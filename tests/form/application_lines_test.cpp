@@ -98,10 +98,10 @@ TEST(ApplicationLines, ValuesComeBackAsTheyWereWritten) {
   }
 }
 
-TEST(ApplicationLines, PrefixesAreDroppedByLengthAndLineSevenAndTheRestIgnored) {
+TEST(ApplicationLines, PrefixesAreDroppedAndLineSevenAndTheRestIgnored) {
   Lines lines = linesOf(numberedValues());
-  lines[0] = "name: Ann";   // not compared with the label
-  lines[5] = "xxxxxxxxx";   // nine characters: an empty second address line
+  lines[0] = "NAME: Ann";
+  lines[5] = "         ";   // nine blanks: an empty second address line
   lines[6] = "line seven";  // ignored
   lines.push_back("a twenty-third line");
   const LinesRead read = FromLines(kLabels, lines);
@@ -142,12 +142,44 @@ TEST(ApplicationLines, LinesThatCarryNoValues) {
          return l;
        }(),
        "Illegal function call"},
+      // A line long enough that does not begin with its prefix: another kind of file.
+      {"PrefixInOtherLetters",
+       [&] {
+         Lines l = whole;
+         l[0] = "name: Ann";
+         return l;
+       }(),
+       "Not an application file"},
+      {"SecondAddressLineNotBlank",
+       [&] {
+         Lines l = whole;
+         l[5] = "xxxxxxxxx";
+         return l;
+       }(),
+       "Not an application file"},
+      {"LastPrefixOtherwise",
+       [&] {
+         Lines l = whole;
+         l[21] = "OTHER ADRESS:  v21";
+         return l;
+       }(),
+       "Not an application file"},
   };
   for (const auto& c : cases) {
     const LinesRead read = FromLines(kLabels, c.lines);
     EXPECT_FALSE(read.values) << c.what;
     EXPECT_EQ(read.error, c.error) << c.what;
   }
+}
+
+// `text` in UTF-16, little-endian, with its byte-order mark.
+std::string utf16(const std::string& text) {
+  std::string wide = "\xFF\xFE";
+  for (const char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
 }
 
 // Bytes as a file may hold them, read as the load command reads them.
@@ -190,6 +222,8 @@ TEST(ApplicationLines, ReadFromBytes) {
       {"LongLineCut", crlf(longLine), cut, ""},
       {"HugeTailAfterTheLines", file + std::string(20'000'000, 'z'), values, ""},
       {"Empty", "", std::nullopt, "Input past end of file"},
+      // The file as a text editor saves it in UTF-16: a NUL after every letter.
+      {"Utf16", utf16(file), std::nullopt, "Not an application file"},
       {"BinaryWithoutLineEnds", binary, std::nullopt, "Input past end of file"},
       // Far more than 22 lines can hold before the first has ended: refused at the limit.
       {"HugeLine", crlf(hugeLine), std::nullopt, "Input past end of file"},
