@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EraseCharacter,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // On a terminal without an alternate screen what the program last drew stays: the run must
-// end on its cleared screen, not on the credits box.
+// end on its cleared screen, not on the credits box, and every cell in the terminal's own
+// colours, so that nothing printed afterwards shows the PC's colours beside it.
 TEST_F(EverydayTerminal, ARunEndsOnItsClearedScreen) {
   SessionOptions mainScreenOnly = options();
   mainScreenOnly.alternateScreen = false;
@@ -176,10 +177,86 @@ TEST_F(EverydayTerminal, ARunEndsOnItsClearedScreen) {
   const auto status = session.waitExit();
   ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  for (int row = 0; row < 25; ++row)
+  for (int row = 0; row < 25; ++row) {
     ASSERT_EQ(session.rowText(row), std::string(80, ' ')) << "row " << row << "\n"
                                                           << session.dump();
+    for (int column = 0; column < 80; ++column) {
+      const Cell cell = session.cell(row, column);
+      ASSERT_TRUE(cell.foreground == -1 && cell.background == -1 && !cell.bold && !cell.reverse)
+          << "the program's colours left at row " << row << ", column " << column;
+    }
+  }
   EXPECT_EQ(session.cursor(), (std::pair{0, 0}));
+}
+
+// Without colour (NO_COLOR, or a monochrome TERM) the fields are in reverse, the cell under
+// the cursor is marked (underlined in overtype, turned back from reverse in insert mode), and
+// nothing else is underlined: the boxes' frames and padding are plain.
+TEST_F(EverydayTerminal, WithoutColourTheFieldsAreInReverseAndNothingElseIsUnderlined) {
+  for (const char* variable : {"NO_COLOR=1", "TERM=vt220"}) {
+    SessionOptions plain = options();
+    plain.environment = {"LANG=C.UTF-8", variable};
+    if (variable[0] == 'N') plain.environment.emplace_back("TERM=xterm-256color");
+    PtySession session(plain);
+    ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        ASSERT_TRUE(!session.cell(row, column).underline ||
+                    session.cursor() == std::pair(row, column))
+            << variable << ": underlined in the box at row " << row << ", column " << column;
+    reachForm(session);
+    ASSERT_TRUE(session.waitUntil([&] { return session.cell(kNameRow, kNameColumn).underline; }))
+        << variable << "\n"
+        << session.dump();
+    EXPECT_FALSE(session.cursorVisible()) << "the marked cell stands for the cursor";
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const Cell cell = session.cell(row, column);
+        const bool cursor = row == kNameRow && column == kNameColumn;
+        EXPECT_EQ(cell.underline, cursor) << variable << ": row " << row << ", column " << column;
+        EXPECT_TRUE(cell.foreground == -1 && cell.background == -1)
+            << variable << ": colour at row " << row << ", column " << column;
+      }
+    }
+    // The name field (25 cells) in reverse; its label and the frame before it not.
+    for (int column = kNameColumn; column < kNameColumn + 25; ++column)
+      EXPECT_TRUE(session.cell(kNameRow, column).reverse) << variable << ": column " << column;
+    for (int column = 2; column < kNameColumn - 1; ++column)
+      EXPECT_FALSE(session.cell(kNameRow, column).reverse) << variable << ": column " << column;
+
+    session.send("\x1b[2~");  // Ins: the marked cell turns from underline to out of reverse
+    ASSERT_TRUE(session.waitUntil([&] {
+      const Cell cell = session.cell(kNameRow, kNameColumn);
+      return !cell.underline && !cell.reverse;
+    })) << variable;
+    session.send("A");
+    ASSERT_TRUE(session.waitForTextAt(kNameRow, kNameColumn, "A")) << variable;
+    EXPECT_TRUE(session.cell(kNameRow, kNameColumn).reverse) << "the cursor has moved on";
+    EXPECT_FALSE(session.cell(kNameRow, kNameColumn + 1).reverse) << "to the next cell";
+
+    session.signal(SIGTERM);
+    ASSERT_TRUE(session.waitExit().has_value()) << variable;
+    expectTerminalRestored(session);
+  }
+}
+
+// A terminal that answers no question at all: the program waits for it no longer than its
+// limit, shows the cursor as a marked cell and changes nothing of the terminal's cursor.
+TEST_F(EverydayTerminal, ATerminalThatAnswersNothingIsLeftItsOwnCursor) {
+  SessionOptions silent = options();
+  silent.answers = false;
+  PtySession session(silent);
+  reachForm(session);
+  ASSERT_TRUE(session.waitUntil([&] { return session.cell(kNameRow, kNameColumn).underline; }))
+      << session.dump();
+  session.signal(SIGTERM);
+  ASSERT_TRUE(session.waitExit().has_value());
+  expectTerminalRestored(session);
+  const std::string& out = session.transcript();
+  for (char style = '0'; style <= '6'; ++style)
+    EXPECT_EQ(out.find(std::string("\x1b[") + style + " q"), std::string::npos)
+        << "cursor shape " << style << " was set";
+  EXPECT_EQ(out.find("\x1b]12;rgb"), std::string::npos) << "a cursor colour was set";
 }
 
 // The cursor on the fields of a terminal that answers its cursor style and colour: blinking,

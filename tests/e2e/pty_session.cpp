@@ -314,6 +314,7 @@ Cell PtySession::cell(int row, int column) const {
   out.bold = raw.attrs.bold;
   out.blink = raw.attrs.blink;
   out.reverse = raw.attrs.reverse;
+  out.underline = raw.attrs.underline != 0;
   return out;
 }
 

@@ -60,6 +60,7 @@ struct Cell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
 };
 
 class PtySession {

@@ -190,20 +190,26 @@ TEST(RendererColours, EightColoursShowBrightAsBold) {
                                        });
 }
 
-TEST(RendererColours, MonochromeReadsTheByteAsTheMonochromeAdapterDoes) {
-  const auto mono = [](bool bold, bool underline, bool blink, bool reverse) {
-    return styled("39", "49", bold, underline, blink, reverse);
+// As the monochrome adapter reads the byte, except that text on a coloured background (the
+// fields) is in reverse and nothing is underlined (the adapter underlines blue on black, the
+// colour of the boxes' frames and padding).
+TEST(RendererColours, MonochromeShowsTheFieldsInReverseAndUnderlinesNothing) {
+  const auto mono = [](bool bold, bool blink, bool reverse) {
+    return styled("39", "49", bold, false, blink, reverse);
   };
   expectColours(ColourDepth::kMonochrome, {
-                                              {0x07, mono(false, false, false, false)},
-                                              {0x0F, mono(true, false, false, false)},
-                                              {0x70, mono(false, false, false, true)},
-                                              {0x01, mono(false, true, false, false)},
-                                              {0x09, mono(true, true, false, false)},
-                                              {0x87, mono(false, false, true, false)},
-                                              {0xF0, mono(false, false, true, true)},
-                                              {0x1F, mono(true, false, false, false)},
-                                              {0x17, mono(false, false, false, false)},
+                                              {0x07, mono(false, false, false)},
+                                              {0x0F, mono(true, false, false)},
+                                              {0x70, mono(false, false, true)},
+                                              {0x01, mono(false, false, false)},
+                                              {0x09, mono(true, false, false)},
+                                              {0x87, mono(false, true, false)},
+                                              {0xF0, mono(false, true, true)},
+                                              {0x17, mono(false, false, true)},   // a field
+                                              {0x1F, mono(true, false, true)},    // one being typed
+                                              {0x4B, mono(true, false, true)},    // the title
+                                              {0x10, mono(false, false, false)},  // the desktop
+                                              {0x03, mono(false, false, false)},  // a frame
                                           });
 }
 
@@ -601,6 +607,49 @@ TEST(RendererCursor, TheLinuxConsoleGetsItsOwnCursorSizes) {
   }
   EXPECT_EQ(first.find(" q"), std::string::npos);
   EXPECT_EQ(resetSequence(options), "\x1b[0m\x1b[?0c\x1b[?25h");
+}
+
+// Where the terminal's own cursor cannot be set up to show on the fields, the cell under the
+// PC's cursor is marked instead: underlined in overtype, reversed in insert mode, the
+// terminal's cursor hidden. A cell the cursor leaves gets
+// its own look back, and a cell rewritten under the cursor stays marked.
+TEST(RendererCursor, AMarkedCellStandsForTheCursorWhereTheTerminalsCannotShow) {
+  RenderOptions options = withDepth(ColourDepth::kColour16);
+  options.markCursorCell = true;
+  Renderer renderer(options);
+  ScreenBuilder builder(0x17);
+  builder.cell(2, 6, 'A', 0x17).cell(2, 7, 'B', 0x70);
+  ScreenPage screen = builder.screen();
+  AnsiTerminalModel terminal(kRows, kColumns);
+  const auto showCursor = [&](int column, std::uint8_t startLine) {
+    screen.cursor.row = 1;
+    screen.cursor.column = column;
+    screen.cursor.startLine = startLine;
+    feedClean(terminal, renderer.render(screen));
+  };
+  const Sgr plain = colours("37", "44"), grey = colours("30", "47");
+  Sgr underlined = plain, reversed = plain, greyReversed = grey;
+  underlined.underline = true;
+  reversed.reverse = true;
+  greyReversed.reverse = true;
+
+  showCursor(5, 6);  // overtype, on 'A'
+  EXPECT_FALSE(terminal.cursorVisible);
+  EXPECT_EQ(terminal.cell(1, 5).sgr, underlined);
+  EXPECT_EQ(terminal.cell(1, 5).glyph, "A");
+  showCursor(5, 0);  // insert
+  EXPECT_EQ(terminal.cell(1, 5).sgr, reversed);
+  showCursor(6, 0);  // on the black on grey 'B'
+  EXPECT_EQ(terminal.cell(1, 5).sgr, plain) << "the cell left behind keeps its mark";
+  EXPECT_EQ(terminal.cell(1, 6).sgr, greyReversed);
+  screen.setCell(1, 6, 'C', 0x70);
+  showCursor(6, 0);
+  EXPECT_EQ(terminal.cell(1, 6).glyph, "C");
+  EXPECT_EQ(terminal.cell(1, 6).sgr, greyReversed) << "the rewritten cell lost its mark";
+  showCursor(6, 0x20);  // hidden
+  EXPECT_EQ(terminal.cell(1, 6).sgr, grey);
+  for (int column = 0; column < kColumns; ++column)
+    EXPECT_FALSE(terminal.cell(1, column).sgr.underline) << column;
 }
 
 TEST(RendererCursor, HiddenBeforeDrawingAndClampedToTheScreen) {

@@ -11,8 +11,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/pc_keys.h"
 
@@ -23,7 +26,9 @@ using namespace std::chrono_literals;
 
 class TerminalBackendTest : public ::testing::Test {
  protected:
-  void open(int rows, int columns) {
+  // `answer`: what the terminal sends once it has been asked its device attributes (the
+  // last question); nullopt for a terminal that answers nothing.
+  void open(int rows, int columns, std::optional<std::string> answer = std::nullopt) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -33,8 +38,21 @@ class TerminalBackendTest : public ::testing::Test {
     TerminalEnvironment environment;
     environment.term = "xterm-256color";
     environment.lang = "C.UTF-8";
+    std::thread terminal;
+    if (answer) {
+      terminal = std::thread([this, answer] {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (entered_.find("\x1b[c") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+          entered_ += output();
+        type(*answer);
+      });
+    }
+    const auto start = std::chrono::steady_clock::now();
     backend_.emplace(slave_, slave_, environment);
-    output();  // what entering sent
+    startUp_ = std::chrono::steady_clock::now() - start;
+    if (terminal.joinable()) terminal.join();
+    entered_ += output();  // what entering sent
   }
 
   void TearDown() override {
@@ -74,6 +92,8 @@ class TerminalBackendTest : public ::testing::Test {
 
   int master_ = -1;
   int slave_ = -1;
+  std::string entered_;
+  std::chrono::steady_clock::duration startUp_{};
   termios original_{};
   std::optional<TerminalBackend> backend_;
 };
@@ -103,6 +123,37 @@ TEST_F(TerminalBackendTest, SetsRawModeAndGivesTheSettingsBackOnLeaving) {
   // Nothing is sent once the terminal is given back.
   backend_->beep();
   EXPECT_EQ(output(), "");
+}
+
+// A terminal that answers its cursor style and colour gets both back as it answered, and a
+// key typed while the program waited for the answers is not lost.
+TEST_F(TerminalBackendTest, TheCursorComesBackAsTheTerminalAnsweredAndTypedKeysAreKept) {
+  open(25, 80, "x\x1bP1$r2 q\x1b\\\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?62;22c");
+  EXPECT_NE(entered_.find("\x1bP$q q\x1b\\"), std::string::npos) << "the style was not asked";
+  EXPECT_NE(entered_.find("\x1b]12;?\x1b\\"), std::string::npos) << "the colour was not asked";
+  EXPECT_NE(entered_.find("\x1b]12;rgb:ff/ff/ff\x1b\\"), std::string::npos);
+  EXPECT_EQ(onlyKey(backend_->waitInput(std::nullopt)).character, 'x');
+  backend_->leave();
+  const std::string bytes = output();
+  EXPECT_NE(bytes.find("\x1b[2 q"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b]12;rgb:1234/5678/9abc\x1b\\"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\x1b[0 q"), std::string::npos) << "a guess at the default shape";
+  EXPECT_EQ(bytes.find("\x1b]112"), std::string::npos) << "a reset some terminals ignore";
+  EXPECT_LT(bytes.rfind("\x1b[0m"), bytes.find("\x1b[H\x1b[2J\x1b[?1049l"))
+      << "the screen erased in the terminal's default colours: " << bytes;
+}
+
+// A terminal that answers nothing holds the program for the answers' time limit only, and
+// has nothing of its cursor changed.
+TEST_F(TerminalBackendTest, ATerminalThatAnswersNothingIsWaitedForOnlyUpToTheLimit) {
+  open(25, 80);
+  EXPECT_LT(startUp_, kAnswerLimit + 2s) << "the program waited past the limit";
+  EXPECT_EQ(entered_.find("\x1b]12;rgb"), std::string::npos) << "a cursor colour was set";
+  backend_->leave();
+  const std::string bytes = output();
+  EXPECT_EQ(bytes.find(" q"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\x1b]"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[H\x1b[2J\x1b[?1049l"), std::string::npos) << bytes;
 }
 
 // (Sequences split across reads are the decoder's to reassemble; its tests cover them without

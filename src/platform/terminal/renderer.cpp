@@ -133,16 +133,18 @@ Renderer::ShownCell Renderer::shownCell(std::uint8_t character, std::uint8_t att
   cell.style.blink = (attribute & 0x80) != 0;
   switch (options_.depth) {
     case ColourDepth::kMonochrome:
-      // The monochrome adapter's reading of the byte: black on black is nothing at all, black
-      // on white is reverse, foreground 1 on black is underlined, anything else is normal;
-      // bit 3 is brightness.
+      // The monochrome adapter's reading of the byte, with one change: black on black is
+      // nothing at all, black on white is reverse, bit 3 is brightness, and text on a coloured
+      // background (the input fields, light on blue, and the title bars) is in reverse, so that
+      // the fields can be found. The adapter's underline for blue on black is left out: the
+      // boxes' frames and padding are drawn in that colour, and would all be underlined.
       if ((foreground & 7) == 0 && background == 0) {
         cell.character = ' ';
         cell.style = Style{};
-      } else if ((foreground & 7) == 0 && background == 7) {
-        cell.style.reverse = true;
+      } else if ((foreground & 7) == 0) {
+        cell.style.reverse = background == 7;
       } else {
-        cell.style.underline = (foreground & 7) == 1 && background == 0;
+        cell.style.reverse = background != 0;
         cell.style.bold = foreground >= 8;
       }
       break;
