@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
     case cli::CommandLine::Action::Run:
       break;
   }
-  if (!line.directory.empty()) {
-    if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
-  }
+  if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
+  if (const auto warning = cli::directoryWarning(line.directory)) tell(*warning);
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("nodeapp: standard input and output must be an interactive terminal\n", stderr);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -139,14 +144,44 @@ CommandLine parseCommandLine(std::span<const char* const> arguments,
   return line;
 }
 
+namespace {
+
+// How a message names the directory: the one given, or the current one.
+std::string directoryName(const std::filesystem::path& directory) {
+  if (directory.empty()) return "the current directory";
+  std::string name = inQuotes(directory.string());
+  name.insert(0, "directory ");
+  return name;
+}
+
+// Whether the program's effective user may search, list or write the directory; errno says
+// why not.
+bool mayAccess(const std::filesystem::path& directory, int mode) {
+  return ::faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), mode, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 std::optional<std::string> directoryProblem(const std::filesystem::path& directory) {
-  const std::string name = inQuotes(directory.string());
-  std::error_code error;
-  const auto status = std::filesystem::status(directory, error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such directory: " + name;
-  if (error) return "cannot use " + name + " as the directory: " + error.message();
-  if (status.type() != std::filesystem::file_type::directory) return "not a directory: " + name;
+  if (!directory.empty()) {
+    const std::string name = inQuotes(directory.string());
+    std::error_code error;
+    const auto status = std::filesystem::status(directory, error);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such directory: " + name;
+    if (error) return "cannot use " + name + " as the directory: " + error.message();
+    if (status.type() != std::filesystem::file_type::directory) return "not a directory: " + name;
+  }
+  // Without search, no file in it can be opened; without listing, Ctrl F5 finds nothing.
+  for (const auto& [mode, verb] :
+       {std::pair{X_OK, "cannot search "}, std::pair{R_OK, "cannot list "}})
+    if (!mayAccess(directory, mode))
+      return verb + directoryName(directory) + ": " + std::strerror(errno);
   return std::nullopt;
+}
+
+std::optional<std::string> directoryWarning(const std::filesystem::path& directory) {
+  if (mayAccess(directory, W_OK)) return std::nullopt;
+  return "warning: " + directoryName(directory) + " may not be written, so saves will fail";
 }
 
 }  // namespace cli

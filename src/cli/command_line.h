@@ -29,8 +29,12 @@ struct CommandLine {
 CommandLine parseCommandLine(std::span<const char* const> arguments,
                              std::span<const Option> table = options());
 
-// Why `directory` cannot be where the form saves and loads, or nothing when it can.
+// Why `directory` (empty: the current directory) cannot be where the form saves and loads:
+// it is missing, not a directory, or may not be searched or listed. Nothing when it can.
 std::optional<std::string> directoryProblem(const std::filesystem::path& directory);
+
+// A warning, when the directory may be read but not written: saves there will fail.
+std::optional<std::string> directoryWarning(const std::filesystem::path& directory);
 
 // What --help and --version print, each ending in a line break.
 std::string usageText();

@@ -4,11 +4,13 @@
 // form saves and loads.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,7 +40,8 @@ std::string readAll(int fd) {
 // Runs the program in `directory` with no terminal at all: standard input from /dev/null,
 // standard output and error into pipes (or standard output into `outputFile`).
 Finished runWithoutTerminal(const std::filesystem::path& directory,
-                            std::vector<std::string> arguments, const char* outputFile = nullptr) {
+                            std::vector<std::string> arguments, const char* outputFile = nullptr,
+                            std::optional<uid_t> user = std::nullopt) {
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
   char program[] = NODEAPP_BINARY;
@@ -54,6 +57,9 @@ Finished runWithoutTerminal(const std::filesystem::path& directory,
     const int devNull = ::open("/dev/null", O_RDONLY);
     const int output = outputFile ? ::open(outputFile, O_WRONLY) : outPipe[1];
     if (devNull < 0 || output < 0 || ::chdir(where.c_str()) != 0) ::_exit(126);
+    // Run as this user, after moving into the directory (which that user may not search).
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0))
+      ::_exit(126);
     ::dup2(devNull, 0);
     ::dup2(output, 1);
     ::dup2(errPipe[1], 2);
@@ -204,6 +210,67 @@ TEST(CommandLineOutput, AFailedWriteOfTheHelpIsAnError) {
   EXPECT_EQ(finished.status, 1);
   EXPECT_TRUE(finished.err.starts_with("nodeapp: cannot write to standard output")) << finished.err;
 }
+
+// A DIRECTORY (or the current directory) that the user may not search or list is refused
+// before the terminal is touched; one that may not be written is taken, with a warning. Run
+// by root, the program runs as an ordinary user; the same bits are set for owner, group and
+// others, so that a run by the owner meets them too.
+struct AccessCase {
+  const char* name;
+  std::filesystem::perms perms;  // of the directory "locked", for everyone
+  bool asOperand;                // named on the command line, or the working directory
+  std::string err;
+  friend void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DirectoryAccess : public ::testing::TestWithParam<AccessCase> {};
+
+TEST_P(DirectoryAccess, IsCheckedAtStart) {
+  const AccessCase& c = GetParam();
+  using std::filesystem::perms;
+  testing_support::TempDir scratch;
+  const std::filesystem::path locked = scratch.path() / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(scratch.path(),
+                               perms::owner_all | perms::others_read | perms::others_exec);
+  std::filesystem::permissions(locked, c.perms);
+  const std::optional<uid_t> user =
+      ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;  // nobody
+
+  const Finished finished = c.asOperand
+                                ? runWithoutTerminal(scratch.path(), {"locked"}, nullptr, user)
+                                : runWithoutTerminal(locked, {}, nullptr, user);
+  std::filesystem::permissions(locked, perms::owner_all);
+  EXPECT_EQ(finished.status, 2);
+  EXPECT_EQ(finished.out, "");
+  EXPECT_EQ(finished.err, c.err);
+}
+
+constexpr auto kReadAndSearch =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+    std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+constexpr auto kWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_write;
+constexpr auto kSearch = std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                         std::filesystem::perms::others_exec;
+const std::string kRefusedTry = kTryHelp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirectoryAccess,
+    ::testing::Values(
+        AccessCase{"NotSearchable", std::filesystem::perms::all & ~kSearch, true,
+                   "nodeapp: cannot search directory 'locked': Permission denied\n" + kRefusedTry},
+        AccessCase{"NotListable", kSearch | kWrite, true,
+                   "nodeapp: cannot list directory 'locked': Permission denied\n" + kRefusedTry},
+        AccessCase{"CurrentNotListable", kSearch | kWrite, false,
+                   "nodeapp: cannot list the current directory: Permission denied\n" + kRefusedTry},
+        // Taken, with the warning; the missing terminal then ends the run.
+        AccessCase{"NotWritable", kReadAndSearch, true,
+                   "nodeapp: warning: directory 'locked' may not be written, so saves will "
+                   "fail\n" +
+                       kNoTerminal}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // In a terminal: what is printed arrives as plain lines (the terminal turns each line break
 // into CR LF); no mode is set, no screen taken, the line settings stay.
