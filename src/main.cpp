@@ -5,15 +5,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "cli/printable_text.h"
+#include "desk/desk_commands.h"
+#include "desk/output.h"
 #include "form/fallback_keys.h"
 #include "form/program.h"
 #include "platform/backend.h"
@@ -46,6 +50,53 @@ int print(const std::string& text) {
   return 0;
 }
 
+// What the desk writes for people to read (its messages, the faults and the table), each
+// line through cli::printable: a file's name may hold control characters.
+class PrintableLines : public desk::Output {
+ public:
+  explicit PrintableLines(desk::Output& to) : to_(to) {}
+  void write(std::string_view text) override {
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      to_.write(cli::printable(text.substr(start, end - start)));
+      if (end < text.size()) to_.write("\n");
+      start = end + 1;
+    }
+  }
+
+ private:
+  desk::Output& to_;
+};
+
+// --check, --list and --export: the files read and written out, no terminal needed.
+int runDesk(const cli::CommandLine& line) {
+  // Large blocks: a listing of many applications is written in few system calls.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{64} * 1024);
+  desk::StreamOutput out(stdout);
+  desk::StreamOutput errorStream(stderr, &out);
+  PrintableLines shown(out);
+  PrintableLines errors(errorStream);
+  int status = 0;
+  switch (line.action) {
+    case cli::CommandLine::Action::Check:
+      status = desk::checkApplications(line.operands, shown, errors);
+      break;
+    case cli::CommandLine::Action::List:
+      status =
+          desk::listApplications(line.operands, desk::outputWidth(STDOUT_FILENO), shown, errors);
+      break;
+    default:
+      // The values as they are: CSV and JSON are read by programs (JSON escapes controls).
+      status = desk::exportApplications(line.exportFormat == cli::CommandLine::ExportFormat::Json
+                                            ? desk::ExportFormat::Json
+                                            : desk::ExportFormat::Csv,
+                                        line.operands, out, errors);
+      break;
+  }
+  if (!out.finish()) return reportFailure("cannot write to standard output", std::strerror(errno));
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +108,10 @@ int main(int argc, char** argv) {
       return print(cli::versionText());
     case cli::CommandLine::Action::Refuse:
       return refuse(line.problem);
+    case cli::CommandLine::Action::Check:
+    case cli::CommandLine::Action::List:
+    case cli::CommandLine::Action::Export:
+      return runDesk(line);
     case cli::CommandLine::Action::Run:
       break;
   }

@@ -136,6 +136,16 @@ CommandLine parseCommandLine(std::span<const char* const> arguments,
   }
   for (int rest = optind; rest < argc; ++rest) operands.emplace_back(argv[rest]);  // after "--"
 
+  using enum CommandLine::Action;
+  if (line.action == Check || line.action == List || line.action == Export) {
+    for (const std::string_view operand : operands) {
+      if (operand.empty()) return refuse("a file or directory name is empty");
+      line.operands.emplace_back(operand);
+    }
+    if (line.action == Check && operands.empty())
+      return refuse("'--check' needs a FILE or DIRECTORY");
+    return line;
+  }
   if (operands.size() > 1) return refuse("extra operand " + inQuotes(operands[1]));
   if (!operands.empty()) {
     if (operands.front().empty()) return refuse("the directory name is empty");

@@ -8,14 +8,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 
 namespace cli {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Refuse };
+  // Run: the form. Check, List, Export: the coordinator's desk, reading the files named.
+  enum class Action { Run, Help, Version, Refuse, Check, List, Export };
+  enum class ExportFormat { Csv, Json };
   Action action = Action::Run;
+  // With Export: what the values are written as.
+  ExportFormat exportFormat = ExportFormat::Csv;
+  // With Check, List and Export: the files and directories to read, in order.
+  std::vector<std::string> operands;
   // Where the form saves and loads; empty for the process's working directory.
   std::filesystem::path directory;
   // With Refuse: what is wrong, in GNU's words where getopt_long has them, without the

@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include <array>
+#include <string_view>
 
 #include "cli/command_line.h"
 
@@ -18,10 +19,52 @@ std::optional<std::string> showVersion(CommandLine& line, const char* /*value*/)
   return std::nullopt;
 }
 
+// The desk's options choose what is done with the operands; only one of them can.
+std::optional<std::string> chooseDesk(CommandLine& line, CommandLine::Action action) {
+  using enum CommandLine::Action;
+  if ((line.action == Check || line.action == List || line.action == Export) &&
+      line.action != action)
+    return "only one of --check, --list and --export can be given";
+  line.action = action;
+  return std::nullopt;
+}
+
+std::optional<std::string> check(CommandLine& line, const char* /*value*/) {
+  return chooseDesk(line, CommandLine::Action::Check);
+}
+
+std::optional<std::string> list(CommandLine& line, const char* /*value*/) {
+  return chooseDesk(line, CommandLine::Action::List);
+}
+
+std::optional<std::string> exportAs(CommandLine& line, const char* value) {
+  const std::string_view format = value;
+  if (format == "csv")
+    line.exportFormat = CommandLine::ExportFormat::Csv;
+  else if (format == "json")
+    line.exportFormat = CommandLine::ExportFormat::Json;
+  else
+    return "invalid format '" + std::string(format) + "' for '--export': csv or json";
+  return chooseDesk(line, CommandLine::Action::Export);
+}
+
 constexpr std::array kOptions{
     Option{"help", 'h', OptionValue::None, nullptr, "show this help and exit", showHelp, true},
     Option{"version", 'V', OptionValue::None, nullptr, "show the version and exit", showVersion,
            true},
+    Option{"check", 0, OptionValue::None, nullptr,
+           "check each FILE, and each .APP file of each DIRECTORY,\n"
+           "as a load reads it; one FILE:LINE: line per fault",
+           check},
+    Option{"list", 0, OptionValue::None, nullptr,
+           "list the applications of each DIRECTORY (the current\n"
+           "one without): file, name, BBS name and phone, software,\n"
+           "baud and hub; '=' marks the same phone as a row above",
+           list},
+    Option{"export", 0, OptionValue::Required, "FORMAT",
+           "write all values of each FILE, and of the .APP files\n"
+           "of each DIRECTORY, as csv or json, in UTF-8",
+           exportAs},
 };
 
 }  // namespace

@@ -19,6 +19,9 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kBeforeOptions = R"(Usage: nodeapp [OPTION]... [DIRECTORY]
+  or:  nodeapp --check FILE|DIRECTORY...
+  or:  nodeapp --list [DIRECTORY]...
+  or:  nodeapp --export=csv|json [FILE|DIRECTORY]...
 The Tovaro Node Application Form: a full-screen form with which the operator
 of a bulletin-board system applies to become a node of the Tovaro network.
 The filled form is saved as a plain-text .APP file, which it can load back.
@@ -55,6 +58,8 @@ Exit status:
   1    the program stopped on an error
   2    a bad command line, a DIRECTORY that cannot be used, or no terminal
   129  the terminal hung up or its input ended
+With --check, --list or --export, no terminal is needed, and the status is
+0 when every file was read (and, with --check, sound), 1 otherwise.
 
 See nodeapp(1) for more.
 )";

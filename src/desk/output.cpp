@@ -11,6 +11,7 @@ namespace desk {
 
 void StreamOutput::write(std::string_view text) {
   if (failed_ || text.empty()) return;
+  if (before_ != nullptr && std::fflush(before_->stream_) != 0) before_->failed_ = true;
   if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) failed_ = true;
 }
 

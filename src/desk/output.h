@@ -25,17 +25,20 @@ class TextOutput : public Output {
   std::string text_;
 };
 
-// Writes through a C stream, buffered in large blocks; failed() tells whether any write, or
-// the last flush, failed (a full disk, a closed pipe).
+// Writes through a C stream; finish() tells whether any write, or the last flush, failed (a
+// full disk, a closed pipe). With `before`, that output is flushed before each write, so that
+// messages on standard error come in order with the lines of standard output.
 class StreamOutput : public Output {
  public:
-  explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
+  explicit StreamOutput(std::FILE* stream, StreamOutput* before = nullptr)
+      : stream_(stream), before_(before) {}
   void write(std::string_view text) override;
   // Flushes; false when a write failed.
   bool finish();
 
  private:
   std::FILE* stream_;
+  StreamOutput* before_;
   bool failed_ = false;
 };
 

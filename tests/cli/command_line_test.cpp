@@ -91,6 +91,76 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DashAlone", {"-"}, Run, "", "-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The desk's options, in the program's own table: what is done, with what format, on which
+// operands.
+struct DeskCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  CommandLine::Action action;
+  std::vector<std::string> operands = {};
+  CommandLine::ExportFormat format = CommandLine::ExportFormat::Csv;
+  std::string problem = {};
+  friend void PrintTo(const DeskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeskOptions : public ::testing::TestWithParam<DeskCase> {};
+
+TEST_P(DeskOptions, GiveTheActionTheFormatAndEveryOperand) {
+  const DeskCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.arguments);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.problem, c.problem);
+  EXPECT_EQ(line.operands, c.operands);
+  EXPECT_EQ(line.exportFormat, c.format);
+}
+
+using enum CommandLine::ExportFormat;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeskOptions,
+    ::testing::Values(
+        DeskCase{"CheckFilesAndDirectories",
+                 {"--check", "a.app", "forms", "b"},
+                 Check,
+                 {"a.app", "forms", "b"}},
+        DeskCase{"CheckOperandsBeforeTheOption",
+                 {"a.app", "--check", "b.app"},
+                 Check,
+                 {"a.app", "b.app"}},
+        DeskCase{"CheckNeedsAnOperand",
+                 {"--check"},
+                 Refuse,
+                 {},
+                 Csv,
+                 "'--check' needs a FILE or DIRECTORY"},
+        DeskCase{"ListTheCurrentDirectory", {"--list"}, List},
+        DeskCase{"ListDirectories", {"--li", "a", "b"}, List, {"a", "b"}},
+        DeskCase{"ExportCsv", {"--export=csv"}, Export},
+        DeskCase{"ExportJsonAsTheNextWord", {"--export", "json", "x.app"}, Export, {"x.app"}, Json},
+        DeskCase{"ExportNeedsAFormat",
+                 {"--export"},
+                 Refuse,
+                 {},
+                 Csv,
+                 "option '--export' requires an argument"},
+        DeskCase{"ExportFormatRefused",
+                 {"--export=xml"},
+                 Refuse,
+                 {},
+                 Csv,
+                 "invalid format 'xml' for '--export': csv or json"},
+        DeskCase{"OnlyOneOfThem",
+                 {"--list", "--check", "a"},
+                 Refuse,
+                 {},
+                 Csv,
+                 "only one of --check, --list and --export can be given"},
+        DeskCase{"TheSameTwice", {"--list", "--list", "a"}, List, {"a"}},
+        DeskCase{
+            "EmptyOperand", {"--check", ""}, Refuse, {}, Csv, "a file or directory name is empty"},
+        DeskCase{"HelpStillActsAtOnce", {"--check", "--help"}, Help},
+        DeskCase{"OperandsAfterTheEndOfOptions", {"--list", "--", "-dir"}, List, {"-dir"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // getopt_long keeps its place between calls: each reading starts afresh.
 TEST(ParseCommandLine, EachReadingStartsAfresh) {
   const std::vector<const char*> cluster{"-dF"};
@@ -100,7 +170,8 @@ TEST(ParseCommandLine, EachReadingStartsAfresh) {
 
 TEST(UsageText, ListsEveryOptionAndTheEndOfOptionsWithinEightyColumns) {
   const std::string text = usageText();
-  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n  --  "})
+  for (const char* line : {"\n  -h, --help ", "\n  -V, --version ", "\n      --check ",
+                           "\n      --list ", "\n      --export=FORMAT ", "\n  --  "})
     EXPECT_NE(text.find(line), std::string::npos) << line << " missing in:\n" << text;
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
        start = end + 1)

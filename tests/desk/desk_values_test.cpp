@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desk/application_columns.h"
 #include "desk/application_reader.h"
+#include "desk/utf8_text.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
@@ -36,10 +42,32 @@ std::vector<std::string> formLoads(const std::filesystem::path& fixture, bool re
   return values;
 }
 
+// The values the form holds for each fixture it loads, in UTF-8, one file to a line: its path
+// and the 21 values, separated by tabs. The export's read-back test compares the CSV and the
+// JSON with them.
+std::string valuesTable(const std::vector<std::pair<std::string, std::vector<std::string>>>& rows) {
+  std::string table;
+  for (const auto& [file, values] : rows) {
+    table += "fixtures/" + file;
+    for (const std::string& value : values) {
+      table += '\t';
+      desk::appendUtf8(table, value);
+    }
+    table += '\n';
+  }
+  return table;
+}
+
 TEST(DeskValues, AreThoseTheFormLoads) {
   desk::ApplicationReader reader;
   int loaded = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
+  std::vector<std::filesystem::path> fixtures;
+  for (const auto& entry : std::filesystem::directory_iterator(kFixtures))
+    fixtures.push_back(entry.path());
+  std::sort(fixtures.begin(), fixtures.end());
+  std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+  for (const std::filesystem::path& fixture : fixtures) {
+    const auto entry = std::filesystem::directory_entry(fixture);
     if (entry.path().extension() != ".APP") continue;
     SCOPED_TRACE(entry.path().filename().string());
     const desk::ApplicationRead& read = reader.read(entry.path().string());
@@ -52,8 +80,17 @@ TEST(DeskValues, AreThoseTheFormLoads) {
     ++loaded;
     const form::ApplicationValues held = desk::heldValues(*read.lines.values);
     EXPECT_EQ(form, std::vector<std::string>(held.begin(), held.end()));
+    rows.emplace_back(entry.path().filename().string(), form);
   }
   EXPECT_EQ(loaded, 11);
+
+  const std::filesystem::path golden = kFixtures.parent_path() / "golden/values.tsv";
+  if (std::getenv("NODEAPP_UPDATE_GOLDEN") != nullptr)
+    std::ofstream(golden, std::ios::binary) << valuesTable(rows);
+  std::ifstream in(golden, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(valuesTable(rows), bytes.str());
 }
 
 }  // namespace
