@@ -77,6 +77,13 @@ Finished runWithoutTerminal(const std::filesystem::path& directory,
   return finished;
 }
 
+// Every line printed fits a terminal of 80 columns.
+void expectWithinEightyColumns(const std::string& text) {
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    EXPECT_LE(end - start, 80u) << "too wide: " << text.substr(start, end - start);
+}
+
 // A directory to start in: a subdirectory "forms" and an ordinary file "notes.txt".
 class CommandLineFixture {
  protected:
@@ -113,10 +120,8 @@ TEST_P(CommandLineWithoutTerminal, PrintsAndExitsWithItsStatus) {
   else
     EXPECT_EQ(finished.out, c.out);
   EXPECT_EQ(finished.err, c.err);
-  for (const std::string* text : {&finished.out, &finished.err})
-    for (std::size_t start = 0, end; (end = text->find('\n', start)) != std::string::npos;
-         start = end + 1)
-      EXPECT_LE(end - start, 80u) << "too wide: " << text->substr(start, end - start);
+  expectWithinEightyColumns(finished.out);
+  expectWithinEightyColumns(finished.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,9 +204,7 @@ TEST(CommandLineOutput, HelpNamesTheOperandTheOptionsTheKeysAndTheStatuses) {
         "Ctrl F, then", ".APP", "Exit status:", "  0 ", "  1 ", "  2 ", "  129 ", "\n  --  "})
     EXPECT_NE(finished.out.find(part), std::string::npos) << part << " missing in:\n"
                                                           << finished.out;
-  for (std::size_t start = 0, end; (end = finished.out.find('\n', start)) != std::string::npos;
-       start = end + 1)
-    EXPECT_LE(end - start, 80u) << "too wide: " << finished.out.substr(start, end - start);
+  expectWithinEightyColumns(finished.out);
 }
 
 TEST(CommandLineOutput, AFailedWriteOfTheHelpIsAnError) {
