@@ -138,6 +138,9 @@ struct TextFileWriter::Impl {
   // The host names of the file and its backup, resolved as DOS resolves them.
   void resolve() {
     target = dos->hostPath(dosName);
+    resolveBackup();
+  }
+  void resolveBackup() {
     backup.clear();
     if (!backupName.empty()) backup = dos->hostPath(backupName);
     if (backup == target) backup.clear();
@@ -156,29 +159,38 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   file.dos = &dos;
   file.dosName = dosName;
   file.backupName = backupName;
-  file.resolve();
+  // One reading of a large directory serves both names (and none is made for a name that
+  // stands as it is given).
+  const Dos::ListingScope scope(dos);
+  file.target = dos.hostPath(dosName);
 
   // What the save will replace is looked at first, so that a save refused leaves nothing.
   file.targetSeen = seeFile(file.target);
   checkReplaceable(file.target, file.targetSeen, true);
-  if (!file.backup.empty()) {
-    file.backupSeen = seeFile(file.backup);
-    checkReplaceable(file.backup, file.backupSeen, false);
-  }
-
-  // What an earlier save of this name left behind when it was cut short goes first.
-  removeStaleTemporaryFiles(file.target);
-  if (!file.backup.empty()) removeStaleTemporaryFiles(file.backup);
 
   // A hidden name, so that the directory search never offers a file half written. The
   // replacement of a file is made readable by this user alone, then given the permissions
-  // of the file it replaces: never for a moment wider than those.
+  // of the file it replaces: never for a moment wider than those. With every name tried
+  // taken, the save is refused at once, before any directory search: a million of them are
+  // another user's plants, not what saves cut short left.
   const bool replacing = file.targetSeen.exists;
   TemporaryFile temporary = createTemporaryFile(file.target, replacing ? 0600 : 0666);
   if (temporary.fd < 0) throw errorFor(temporary.error);
   file.fd = temporary.fd;
   file.temporary = temporary.path;
   if (replacing && ::fchmod(file.fd, file.targetSeen.status.st_mode & 07777) != 0) file.fail(errno);
+
+  // A refusal from here on removes the temporary file with the writer.
+  file.resolveBackup();
+  if (!file.backup.empty()) {
+    file.backupSeen = seeFile(file.backup);
+    checkReplaceable(file.backup, file.backupSeen, false);
+  }
+
+  // What an earlier save of this name left behind when it was cut short goes; this save's
+  // own temporary file is locked, and stays.
+  removeStaleTemporaryFiles(file.target);
+  if (!file.backup.empty()) removeStaleTemporaryFiles(file.backup);
 }
 
 TextFileWriter::~TextFileWriter() = default;
