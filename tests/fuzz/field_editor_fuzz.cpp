@@ -4,8 +4,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "form/field_editor.h"
@@ -24,10 +27,28 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
-bool insideAField(const form::FieldTable& table, int row, int column) {
+// The stretches of the page's bytes (character and attribute per cell) that lie outside every
+// input area, as [begin, end) offsets. The fields never move, so they are worked out once, and
+// each input's check is a few comparisons of whole stretches rather than one per cell.
+using Stretches = std::vector<std::pair<std::size_t, std::size_t>>;
+
+Stretches outsideTheFields(const form::FieldTable& table) {
+  constexpr int kCells = platform::ScreenPage::kRows * platform::ScreenPage::kColumns;
+  std::array<bool, kCells> outside{};
+  outside.fill(true);
   for (const form::Field& f : table)
-    if (row + 1 == f.row && column + 1 >= f.column && column + 1 < f.column + f.length) return true;
-  return false;
+    for (int column = f.column; column < f.column + f.length; ++column)
+      outside[static_cast<std::size_t>((f.row - 1) * platform::ScreenPage::kColumns + column - 1)] =
+          false;
+  Stretches stretches;
+  for (std::size_t cell = 0; cell < outside.size(); ++cell) {
+    if (!outside[cell]) continue;
+    if (!stretches.empty() && stretches.back().second == 2 * cell)
+      stretches.back().second += 2;
+    else
+      stretches.emplace_back(2 * cell, 2 * cell + 2);
+  }
+  return stretches;
 }
 
 }  // namespace
@@ -42,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form::FieldEditor editor(console, toolkit, colours);
   form::FieldTable table(form::kFieldCount);
   form::resetFields(table);
+  static const Stretches outside = outsideTheFields(table);
   for (form::Field& field : table)
     if (input.ConsumeBool()) field.value = input.ConsumeRandomLengthString(60);
 
@@ -70,12 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const form::Field& field : table)
     require(field.value.size() <= static_cast<std::size_t>(field.length),
             "value longer than its field");
-  const platform::VideoMemory& end = pc.video();
-  for (int r = 0; r < platform::ScreenPage::kRows; ++r)
-    for (int c = 0; c < platform::ScreenPage::kColumns; ++c)
-      if (!insideAField(table, r, c))
-        require(end.character(r, c) == start.character(r, c) &&
-                    end.attribute(r, c) == start.attribute(r, c),
-                "wrote outside the input areas");
+  const std::uint8_t* before = start.bytes();
+  const std::uint8_t* after = pc.video().page();
+  for (const auto& [begin, end] : outside)
+    require(std::memcmp(before + begin, after + begin, end - begin) == 0,
+            "wrote outside the input areas");
   return 0;
 }
