@@ -4,7 +4,9 @@
 # One static library per layer. A layer sees its own headers and those of the layers it
 # links, nothing else: its headers are reached through an include directory of its own in
 # the build tree, holding a link to each header under its path below src/. A layer that
-# includes a header of a layer it does not link therefore fails to compile.
+# includes a header of a layer it does not reach through its links therefore fails to
+# compile; the links are passed on, so an include that skips over a layer it reaches compiles,
+# and the IncludeRules test is what refuses it.
 function(nodeapp_layer target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
   set(root ${PROJECT_BINARY_DIR}/include/${target})

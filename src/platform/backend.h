@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The one seam between the emulated PC and the outside world. The real terminal backend
-// and the headless test backend implement it; nothing above the platform sees which one runs.
+// The one seam between the emulated PC and the outside world. The terminal backend, the
+// headless test backend and the web page's backend implement it; nothing above the platform
+// sees which one runs.
 
 #include <optional>
 #include <stdexcept>

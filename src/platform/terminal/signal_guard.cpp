@@ -21,8 +21,8 @@ constexpr int kTermination[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // A signal handler can reach nothing but static storage, so what it needs is copied here when
-// the guard is installed. This is the one piece of process-wide state in the program; the
-// guard that fills it is the only one allowed at a time.
+// the guard is installed. Being the process's rather than the guard's, it is filled by one
+// guard at a time.
 struct HandlerState {
   volatile sig_atomic_t installed = 0;
   volatile sig_atomic_t armed = 0;  // the terminal is ours and must be restored
