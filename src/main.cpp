@@ -3,11 +3,14 @@
 // program and returns its exit code. The terminal is always given back before anything is
 // written to standard error; a refused command line never touches it.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -21,6 +24,8 @@
 #include "form/fallback_keys.h"
 #include "form/program.h"
 #include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/drop_file.h"
 #include "platform/terminal/signal_guard.h"
 #include "platform/terminal/terminal_backend.h"
 
@@ -97,6 +102,33 @@ int runDesk(const cli::CommandLine& line) {
   return status;
 }
 
+// Where the caller is and how to talk to them: standard input and output (a pty, or pipes),
+// or the telnet socket a DOOR32.SYS names where the program has it open.
+struct Line {
+  int input = STDIN_FILENO;
+  int output = STDOUT_FILENO;
+  platform::terminal::TerminalSetup setup;
+};
+
+bool isOpenSocket(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+Line doorLine(const platform::DropFile& drop, std::optional<platform::Charset> charset) {
+  Line line;
+  line.setup.ansiBbs = true;
+  line.setup.charset =
+      charset.value_or(drop.ansi ? platform::Charset::kCp437 : platform::Charset::kAscii);
+  // A board that runs the door under a pty writes its own socket's number, which is not
+  // this process's: then the pty is the caller.
+  if (drop.link == platform::DropFile::Link::kTelnet && drop.handle && isOpenSocket(*drop.handle)) {
+    line.input = line.output = *drop.handle;
+    line.setup.telnet = true;
+  }
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,17 +147,41 @@ int main(int argc, char** argv) {
     case cli::CommandLine::Action::Run:
       break;
   }
+  std::optional<platform::Charset> charset;
+  if (line.charset) {
+    charset = platform::charsetNamed(*line.charset);
+    if (!charset)
+      return refuse("invalid argument '" + *line.charset +
+                    "' for '--charset' (utf-8, cp437 or ascii)");
+  }
   if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
   if (const auto warning = cli::directoryWarning(line.directory)) tell(*warning);
 
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  Line caller;
+  caller.setup.charset = charset;
+  std::optional<platform::DropFile> drop;
+  if (line.doorFile) {
+    try {
+      drop = platform::readDropFile(*line.doorFile);
+    } catch (const platform::DropFileError& error) {
+      tell(error.what());
+      return 2;
+    }
+    caller = doorLine(*drop, charset);
+    // A caller's pipe or socket that closes is a hang-up, told by the failed write, not a
+    // signal that ends the program before it can keep what the caller typed.
+    std::signal(SIGPIPE, SIG_IGN);
+  } else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("nodeapp: standard input and output must be an interactive terminal\n", stderr);
     return 2;
   }
 
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
-    backend.emplace(form::fallbackChords());
+    backend.emplace(caller.input, caller.output,
+                    platform::terminal::environmentFrom(
+                        [](const char* name) -> const char* { return std::getenv(name); }),
+                    form::fallbackChords(), caller.setup);
   } catch (const platform::terminal::UnsuitableTerminal& refusal) {
     tell(refusal.what());
     return 2;

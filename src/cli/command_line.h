@@ -25,6 +25,10 @@ struct CommandLine {
   std::vector<std::string> operands;
   // Where the form saves and loads; empty for the process's working directory.
   std::filesystem::path directory;
+  // --door: the board's drop file; the program runs as a door for the caller it names.
+  std::optional<std::filesystem::path> doorFile;
+  // --charset, as given; main checks it against the character sets the terminal backend has.
+  std::optional<std::string> charset;
   // With Refuse: what is wrong, in GNU's words where getopt_long has them, without the
   // program's name.
   std::string problem;

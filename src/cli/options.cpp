@@ -48,6 +48,17 @@ std::optional<std::string> exportAs(CommandLine& line, const char* value) {
   return chooseDesk(line, CommandLine::Action::Export);
 }
 
+std::optional<std::string> setDoor(CommandLine& line, const char* value) {
+  if (*value == '\0') return std::string("the drop file's name is empty");
+  line.doorFile = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> setCharset(CommandLine& line, const char* value) {
+  line.charset = value;
+  return std::nullopt;
+}
+
 constexpr std::array kOptions{
     Option{"help", 'h', OptionValue::None, nullptr, "show this help and exit", showHelp, true},
     Option{"version", 'V', OptionValue::None, nullptr, "show the version and exit", showVersion,
@@ -65,6 +76,14 @@ constexpr std::array kOptions{
            "write all values of each FILE, and of the .APP files\n"
            "of each DIRECTORY, as csv or json, in UTF-8",
            exportAs},
+    Option{"door", 0, OptionValue::Required, "FILE",
+           "run as a door for the caller of a bulletin board:\nFILE is the board's drop file "
+           "(DOOR32.SYS,\nDOOR.SYS or DORINFOn.DEF)",
+           setDoor},
+    Option{"charset", 0, OptionValue::Required, "SET",
+           "the terminal's characters: utf-8, cp437 or ascii\n(default: the locale's; in a "
+           "door cp437, or\nascii where the drop file says so)",
+           setCharset},
 };
 
 }  // namespace

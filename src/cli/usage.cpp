@@ -52,11 +52,14 @@ Keys:
 
 nodeapp needs an interactive terminal of 80x25 or larger; on 80x24
 it leaves out the bottom row, which never holds more than background.
+As a door (--door) it takes the caller on the board's pty, on plain pipes
+(80x25) or on the telnet socket a DOOR32.SYS names.
 
 Exit status:
   0    the form was quit
   1    the program stopped on an error
-  2    a bad command line, a DIRECTORY that cannot be used, or no terminal
+  2    a bad command line, a DIRECTORY or drop file that cannot be used,
+       or no terminal
   129  the terminal hung up or its input ended
 With --check, --list or --export, no terminal is needed, and the status is
 0 when every file was read (and, with --check, sound), 1 otherwise.

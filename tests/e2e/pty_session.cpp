@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "support/cp437_wire.h"
 
 #ifndef NODEAPP_BINARY
 #error "NODEAPP_BINARY must name the built program"
@@ -53,12 +56,15 @@ struct VTermHooks {
   static void output(const char* bytes, size_t length, void* user) {
     // The emulator's own replies (to queries) go back to the program as a terminal's would.
     auto* session = static_cast<PtySession*>(user);
-    if (session->master_ >= 0 && session->answers_) [[maybe_unused]]
-      const ssize_t n = ::write(session->master_, bytes, length);
+    if (session->toProgram_ >= 0 && session->answers_) [[maybe_unused]]
+      const ssize_t n = ::write(session->toProgram_, bytes, length);
   }
 };
 
 namespace {
+
+// SyncTERM's answer to the device-attributes query: "CTerm" in ASCII codes, then its revision.
+constexpr std::string_view kCtermAnswer = "\x1b[=67;84;101;114;109;1;316c";
 
 const VTermScreenCallbacks kScreenCallbacks = {
     .damage = nullptr,
@@ -126,7 +132,10 @@ void runAsJob(int reportPipe) {
 }  // namespace
 
 PtySession::PtySession(const SessionOptions& options)
-    : rows_(options.rows),
+    : wire_(options.wire),
+      cp437_(options.cp437),
+      cterm_(options.cterm),
+      rows_(options.rows),
       columns_(options.columns),
       answers_(options.answers),
       cursorColourAnswer_(options.cursorColour) {
@@ -159,8 +168,43 @@ PtySession::PtySession(const SessionOptions& options)
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
-  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  // The program's ends of pipes or of the socket pair, where it is not given a pty.
+  int programInput = -1, programOutput = -1;
+  using Wire = SessionOptions::Wire;
+  if (wire_ == Wire::kPipes) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    programInput = in[0];
+    toProgram_ = in[1];
+    programOutput = out[1];
+    master_ = out[0];
+  } else if (wire_ == Wire::kSocket) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+      throw std::runtime_error(std::string("socketpair: ") + std::strerror(errno));
+    master_ = toProgram_ = pair[0];
+    programInput = programOutput = pair[1];
+  }
+  pid_ = wire_ == Wire::kPty ? ::forkpty(&master_, nullptr, nullptr, &size) : ::fork();
+  if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid_ == 0 && wire_ != Wire::kPty) {
+    ::setsid();  // no terminal at all, as under a board's service
+    if (wire_ == Wire::kPipes) {
+      ::dup2(programInput, STDIN_FILENO);
+      ::dup2(programOutput, STDOUT_FILENO);
+    } else {
+      const int devNull = ::open("/dev/null", O_RDWR);
+      ::dup2(programInput, options.socketDescriptor);
+      ::dup2(devNull, STDIN_FILENO);
+      ::dup2(devNull, STDOUT_FILENO);
+    }
+    // Only the program's own ends stay: a copy of the terminal's end kept here would hold
+    // the pipe or the socket open after the terminal hangs up.
+    const int kept = wire_ == Wire::kSocket ? options.socketDescriptor : -1;
+    for (int fd : {master_, toProgram_, programInput, programOutput})
+      if (fd > STDERR_FILENO && fd != kept) ::close(fd);
+  }
   if (pid_ == 0) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -178,6 +222,9 @@ PtySession::PtySession(const SessionOptions& options)
     ::execve(program, argv.data(), envp.data());
     ::_exit(127);
   }
+  if (wire_ == Wire::kPty) toProgram_ = master_;
+  if (programInput >= 0) ::close(programInput);
+  if (programOutput >= 0 && programOutput != programInput) ::close(programOutput);
   program_ = pid_;
   if (options.asJob) {
     ::close(jobPipe[1]);
@@ -185,7 +232,7 @@ PtySession::PtySession(const SessionOptions& options)
     if (::read(jobPipe[0], &job, sizeof job) == sizeof job) program_ = job;
     ::close(jobPipe[0]);
   }
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  for (int fd : {master_, toProgram_}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 PtySession::~PtySession() {
@@ -198,13 +245,14 @@ PtySession::~PtySession() {
       ::waitpid(pid_, &status, 0);
     }
   }
+  if (toProgram_ >= 0 && toProgram_ != master_) ::close(toProgram_);
   if (master_ >= 0) ::close(master_);
   vterm_free(vterm_);
 }
 
 void PtySession::send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(toProgram_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -230,9 +278,17 @@ void PtySession::pump(std::chrono::milliseconds slice) {
       if (n < 0 && errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(slice);
       return;
     }
-    transcript_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    transcript_.append(bytes);
+    if (cp437_) {
+      const std::string glyphs = testing_support::cp437ToUtf8(bytes);
+      vterm_input_write(vterm_, glyphs.data(), glyphs.size());
+    } else {
+      vterm_input_write(vterm_, bytes.data(), bytes.size());
+    }
     answerColourQuestions();
+    // A query split between two reads is not looked for: the program sends it in one write.
+    if (cterm_ && bytes.find("\x1b[c") != std::string_view::npos) send(kCtermAnswer);
   }
 }
 
@@ -249,7 +305,7 @@ void PtySession::answerColourQuestions() {
     questionsRead_ = at + kQuestion.size();
     if (!answers_ || !cursorColourAnswer_) continue;
     const std::string answer = "\x1b]12;" + *cursorColourAnswer_ + "\x1b\\";
-    [[maybe_unused]] const ssize_t written = ::write(master_, answer.data(), answer.size());
+    [[maybe_unused]] const ssize_t written = ::write(toProgram_, answer.data(), answer.size());
   }
 }
 
@@ -382,8 +438,9 @@ void PtySession::signal(int number) {
 }
 
 void PtySession::hangUp() {
+  if (toProgram_ != master_) ::close(toProgram_);
   ::close(master_);
-  master_ = -1;
+  master_ = toProgram_ = -1;
 }
 
 std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {

@@ -49,6 +49,17 @@ struct SessionOptions {
   // What the terminal answers when asked its cursor colour (the emulator keeps none of its
   // own); nullopt for no answer.
   std::optional<std::string> cursorColour = "rgb:0000/0000/0000";
+  // How the program meets its caller, as boards hand a door the call: a pty; its standard
+  // input and output as pipes; or a socket at descriptor `socketDescriptor` (standard input
+  // and output then /dev/null).
+  enum class Wire { kPty, kPipes, kSocket };
+  Wire wire = Wire::kPty;
+  int socketDescriptor = 5;
+  // The terminal draws code page 437, as BBS callers' terminals do: every byte above 7F is
+  // that code page's glyph (read through its own decoder, not as UTF-8).
+  bool cp437 = false;
+  // The terminal answers the device-attributes query as a CTerm (SyncTERM) does.
+  bool cterm = false;
 };
 
 // One cell of the emulated terminal. Colours are palette indices in the terminal's order
@@ -134,7 +145,11 @@ class PtySession {
   void answerColourQuestions();
   void checkExit();
 
-  int master_ = -1;
+  int master_ = -1;     // where the program's output is read
+  int toProgram_ = -1;  // where the terminal's bytes go: the same but with pipes
+  SessionOptions::Wire wire_;
+  bool cp437_;
+  bool cterm_;
   pid_t pid_ = -1;      // the child on the terminal, whose exit status counts
   pid_t program_ = -1;  // the program itself: the child, or its own child when run as a job
   std::optional<int> status_;

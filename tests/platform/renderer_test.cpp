@@ -9,6 +9,7 @@
 
 #include "ansi_terminal_model.h"
 #include "platform/cp437.h"
+#include "support/cp437_wire.h"
 #include "support/screen_compare.h"
 
 namespace {
@@ -303,20 +304,8 @@ TEST(RendererCharacters, CodePage437SendsThePcsOwnBytes) {
   EXPECT_TRUE(controlBytesOutsideSequences(bytes).empty());
   EXPECT_NE(bytes.find('\xC9'), std::string::npos) << "the frame's corner as its own byte";
 
-  std::string decoded;  // the bytes as the terminal reads them, its glyphs written in UTF-8
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte == 0x1B) {  // a control sequence, up to its final byte
-      std::size_t end = i + 2;
-      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-      decoded.append(bytes, i, end + 1 - i);
-      i = end;
-    } else {
-      decoded += byte >= 0x80 ? platform::cp437::toUtf8(byte) : std::string(1, bytes[i]);
-    }
-  }
   AnsiTerminalModel terminal(kRows, kColumns);
-  feedClean(terminal, decoded);
+  feedClean(terminal, testing_support::cp437ToUtf8(bytes));
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
     const bool control = (code > 0 && code < 0x20) || code == 0x7F;
@@ -427,8 +416,17 @@ TEST(RendererChanges, RenderingFrameByFrameShowsWhatAFullPaintShows) {
   const ColourDepth depths[] = {ColourDepth::kColour16, ColourDepth::kColour8,
                                 ColourDepth::kMonochrome, ColourDepth::kTrueColour};
   for (ColourDepth depth : depths) {
-    for (bool utf8 : {true, false}) {
-      RenderOptions options = withDepth(depth, utf8);
+    // UTF-8, ASCII, and code page 437 with an ANSI-BBS terminal's cursor moves only.
+    for (int wire = 0; wire < 3; ++wire) {
+      RenderOptions options = withDepth(depth, wire == 0);
+      if (wire == 2) {
+        options.charset = platform::Charset::kCp437;
+        options.ansiBbs = true;
+      }
+      const auto drawn = [&options](const std::string& bytes) {
+        return options.charset == platform::Charset::kCp437 ? testing_support::cp437ToUtf8(bytes)
+                                                            : bytes;
+      };
       Renderer renderer(options);
       AnsiTerminalModel terminal(kRows, kColumns);
       ScreenPage screen;
@@ -444,11 +442,11 @@ TEST(RendererChanges, RenderingFrameByFrameShowsWhatAFullPaintShows) {
         screen.cursor.column = static_cast<int>(next(kColumns));
         const std::uint8_t shapes[] = {0x06, 0x00, 0x26, 0x20};
         screen.cursor.startLine = shapes[next(4)];
-        feedClean(terminal, renderer.render(screen));
+        feedClean(terminal, drawn(renderer.render(screen)));
 
         Renderer fresh(options);
         AnsiTerminalModel reference(kRows, kColumns);
-        feedClean(reference, fresh.render(screen));
+        feedClean(reference, drawn(fresh.render(screen)));
         for (int row = 0; row < kRows; ++row)
           for (int column = 0; column < kColumns; ++column)
             ASSERT_EQ(terminal.cell(row, column), reference.cell(row, column))

@@ -240,7 +240,9 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
       skip_ = token.skip;
       return;
     case Kind::kCtermReply:
+      // A CTerm's device attributes: they answer the question as any terminal's do.
       cterm_ = true;
+      replies_.emplace_back();  // a primary device-attributes reply
       return;
     case Kind::kSwallow:
     case Kind::kNeedMore:

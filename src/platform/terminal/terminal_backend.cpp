@@ -38,8 +38,10 @@ timespec toTimespec(Time duration) {
 namespace {
 
 // Checked before anything else, so that such a terminal is left untouched.
-TerminalCapabilities suitableCapabilities(const TerminalEnvironment& environment) {
+TerminalCapabilities suitableCapabilities(const TerminalEnvironment& environment,
+                                          const TerminalSetup& setup) {
   TerminalCapabilities capabilities = detectCapabilities(environment);
+  if (setup.ansiBbs) return ansiBbsCapabilities(capabilities);
   if (!capabilities.cursorAddressing) {
     const std::string term = environment.term.value_or("");
     throw UnsuitableTerminal("needs a terminal with cursor addressing (TERM is " +
@@ -51,32 +53,57 @@ TerminalCapabilities suitableCapabilities(const TerminalEnvironment& environment
   return capabilities;
 }
 
+std::optional<TtyMode> ttyOf(int input, const TerminalSetup& setup) {
+  // A door may be handed pipes or a socket; anything else must be a terminal.
+  if (setup.ansiBbs && ::isatty(input) == 0) return std::nullopt;
+  return TtyMode(input);
+}
+
+RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, Charset charset,
+                               const TerminalSetup& setup) {
+  RenderOptions options = renderOptionsFor(capabilities);
+  options.charset = charset;
+  options.ansiBbs = setup.ansiBbs;
+  return options;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironment& environment,
-                                 KeyChords chords)
+                                 KeyChords chords, TerminalSetup setup)
     : input_(input),
       output_(output),
-      capabilities_(suitableCapabilities(environment)),
-      modes_{.keyProtocols = !capabilities_.linuxConsole},
+      setup_(setup),
+      capabilities_(suitableCapabilities(environment, setup)),
+      charset_(setup.charset.value_or(capabilities_.utf8 ? Charset::kUtf8 : Charset::kAscii)),
+      modes_{.keyProtocols = !capabilities_.linuxConsole && !setup.ansiBbs,
+             .ansiBbs = setup.ansiBbs},
       mouseAvailable_(capabilities_.mouse),
-      tty_(input),
-      renderer_(renderOptionsFor(capabilities_)),
-      decoder_(capabilities_.utf8, std::move(chords)),
+      tty_(ttyOf(input, setup)),
+      renderer_(renderOptionsFor(capabilities_, charset_, setup)),
+      decoder_(charset_, std::move(chords)),
       outputFlags_(::fcntl(output, F_GETFL)) {
-  decoder_.setEraseCharacter(tty_.original().c_cc[VERASE]);
+  if (setup.telnet) telnet_.emplace();
+  const termios original = tty_ ? tty_->original() : termios{};
+  if (tty_) decoder_.setEraseCharacter(original.c_cc[VERASE]);
   consoleModifiers_ = consoleShiftState().has_value();
   signals_.emplace(SignalGuard::Terminal{
       .input = input_,
       .output = output_,
-      .original = tty_.original(),
-      .raw = TtyMode::rawFrom(tty_.original()),
-      .enter = enterModes(modes_),
-      .leave = leaveModes(modes_, renderer_.options()),
+      .original = original,
+      .raw = TtyMode::rawFrom(original),
+      .enter = onTheWire(enterModes(modes_)),
+      .leave = onTheWire(leaveModes(modes_, renderer_.options())),
   });
   try {
     enter();
-    askTerminal();
+    if (setup.ansiBbs) {
+      // Only the device attributes: a CTerm says so, and from then on its Backspace and
+      // Delete are read as they are meant. Its own cursor is used as it is.
+      send(kDeviceAttributesQuery);
+    } else {
+      askTerminal();
+    }
     fitToSize();
   } catch (...) {
     leave();
@@ -84,18 +111,22 @@ TerminalBackend::TerminalBackend(int input, int output, const TerminalEnvironmen
   }
 }
 
-TerminalBackend::TerminalBackend(KeyChords chords)
+TerminalBackend::TerminalBackend(KeyChords chords, TerminalSetup setup)
     : TerminalBackend(
           STDIN_FILENO, STDOUT_FILENO,
           environmentFrom([](const char* name) -> const char* { return std::getenv(name); }),
-          std::move(chords)) {}
+          std::move(chords), setup) {}
 
 TerminalBackend::~TerminalBackend() {
   leave();
 }
 
+std::string TerminalBackend::onTheWire(std::string_view bytes) const {
+  return setup_.telnet ? telnetEscape(bytes) : std::string(bytes);
+}
+
 void TerminalBackend::enter() {
-  tty_.makeRaw();
+  if (tty_) tty_->makeRaw();
   active_ = true;
   send(enterModes(modes_));
   if (mouseReporting_) send(mouseModes(true));
@@ -150,11 +181,11 @@ void TerminalBackend::leave() {
   if (active_) {
     active_ = false;
     // Errors no longer matter here: the terminal may already be gone, or have stopped reading.
-    const std::string bytes = leaveModes(modes_, renderer_.options());
+    const std::string bytes = onTheWire(leaveModes(modes_, renderer_.options()));
     sendLeaveWithin(output_, bytes.data(), bytes.size(), kLeaveLimitMilliseconds);
     // A termination signal may have made the output non-blocking.
     if (outputFlags_ >= 0) ::fcntl(output_, F_SETFL, outputFlags_);
-    tty_.restore();
+    if (tty_) tty_->restore();
   }
   signals_.reset();
 }
@@ -169,8 +200,10 @@ void TerminalBackend::endIfTerminationCame() {
   }
 }
 
-void TerminalBackend::send(std::string_view bytes) {
+void TerminalBackend::send(std::string_view text) {
   if (!active_) return;
+  const std::string escaped = telnet_ ? telnetEscape(text) : std::string();
+  std::string_view bytes = telnet_ ? std::string_view(escaped) : text;
   while (!bytes.empty()) {
     endIfTerminationCame();
     const ssize_t n = ::write(output_, bytes.data(), bytes.size());
@@ -226,7 +259,7 @@ void TerminalBackend::draw() {
   if (!tooSmall_) {
     send(renderer_.render(*lastScreen_));
   } else if (!tooSmallShown_) {
-    send(renderTooSmall(rows_, columns_, capabilities_.utf8));
+    send(renderTooSmall(rows_, columns_, charset_ == Charset::kUtf8));
     renderer_.invalidate();
     tooSmallShown_ = true;
   }
@@ -306,8 +339,13 @@ InputEvents TerminalBackend::readInput() {
 }
 
 // Keys and mouse reports for the program; the terminal's replies (a late answer among them)
-// go to the answers, which are settled by then.
+// go to the answers, which are settled by then. Telnet's commands are taken out first.
 InputEvents TerminalBackend::feedDecoder(std::string_view bytes) {
+  std::string filtered;
+  if (telnet_) {
+    filtered = telnet_->filter(bytes);
+    bytes = filtered;
+  }
   InputEvents events = decoder_.feed(bytes, now());
   for (const TerminalReply& reply : decoder_.takeReplies()) answers_.take(reply);
   return events;

@@ -23,6 +23,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/signal_guard.h"
+#include "platform/terminal/telnet_stream.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_questions.h"
@@ -36,16 +37,28 @@ struct UnsuitableTerminal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the program meets the terminal beyond what the environment says.
+struct TerminalSetup {
+  // The characters on the wire; nullopt: UTF-8 where the locale says so, else ASCII.
+  std::optional<Charset> charset;
+  // A door's caller (ansiBbsCapabilities): only what ANSI-BBS terminals draw, no TERM
+  // needed, and the terminal asked whether it is a CTerm, whose keys differ. Input and output
+  // may then be pipes or a socket, which have no settings to change (and no size: 80x25).
+  bool ansiBbs = false;
+  // Raw telnet on a socket (telnet_stream.h).
+  bool telnet = false;
+};
+
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on `input` and `output` (both the same terminal), described by
-  // `environment`. Throws std::system_error when `input` is not a terminal, and
-  // UnsuitableTerminal when the terminal cannot show the screen. `chords`: the program's
-  // chords for keys a terminal cannot send.
+  // `environment`. Throws std::system_error when `input` is not a terminal (unless `setup`
+  // is for a door), and UnsuitableTerminal when the terminal cannot show the screen.
+  // `chords`: the program's chords for keys a terminal cannot send.
   TerminalBackend(int input, int output, const TerminalEnvironment& environment,
-                  KeyChords chords = {});
+                  KeyChords chords = {}, TerminalSetup setup = {});
   // Standard input and output, capabilities from the process's environment.
-  explicit TerminalBackend(KeyChords chords = {});
+  explicit TerminalBackend(KeyChords chords = {}, TerminalSetup setup = {});
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -69,7 +82,8 @@ class TerminalBackend : public Backend {
   void enter();
   void askTerminal();
   void applyPlan(const CursorPlan& plan);
-  void send(std::string_view bytes);
+  std::string onTheWire(std::string_view bytes) const;  // escaped for telnet where it is one
+  void send(std::string_view text);
   void endIfTerminationCame();
   void fitToSize();
   void repaint();
@@ -82,11 +96,14 @@ class TerminalBackend : public Backend {
 
   int input_;
   int output_;
+  TerminalSetup setup_;
   TerminalCapabilities capabilities_;
+  Charset charset_;
   ModeChoice modes_;
   bool mouseAvailable_;
   bool consoleModifiers_ = false;  // the Linux console answers its shift-state query
-  TtyMode tty_;
+  std::optional<TtyMode> tty_;     // none on pipes and sockets
+  std::optional<TelnetInput> telnet_;
   Renderer renderer_;
   KeyDecoder decoder_;
   int outputFlags_;  // the output's file status flags found on entry

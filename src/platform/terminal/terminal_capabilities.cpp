@@ -134,6 +134,19 @@ TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment) 
   return capabilities;
 }
 
+TerminalCapabilities ansiBbsCapabilities(TerminalCapabilities capabilities) {
+  capabilities.cursorAddressing = true;
+  if (capabilities.depth != ColourDepth::kMonochrome) capabilities.depth = ColourDepth::kColour8;
+  capabilities.cursorShapes = false;
+  capabilities.cursorShapeReset = false;
+  capabilities.cursorColour = false;
+  capabilities.blockIgnoresCursorColour = false;
+  capabilities.questions = false;  // the backend asks a door's caller the device attributes only
+  capabilities.linuxConsole = false;
+  capabilities.mouse = false;
+  return capabilities;
+}
+
 RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base) {
   base.depth = capabilities.depth;
   base.charset = capabilities.utf8 ? Charset::kUtf8 : Charset::kAscii;

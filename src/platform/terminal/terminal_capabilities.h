@@ -71,6 +71,11 @@ TerminalEnvironment environmentFrom(const std::function<const char*(const char*)
 // its own selection).
 TerminalCapabilities detectCapabilities(const TerminalEnvironment& environment);
 
+// What a door's caller is taken to have, whatever TERM says: an ANSI-BBS terminal, which places
+// the cursor, shows eight colours with bright as bold (none under NO_COLOR or a monochrome
+// TERM) and knows none of xterm's cursor shapes, cursor colour, questions or mouse reports.
+TerminalCapabilities ansiBbsCapabilities(TerminalCapabilities capabilities);
+
 // `base` with the depth, UTF-8 and cursor-shape choices of `capabilities`: DECSCUSR where
 // it is understood, else the console's own sizes on the Linux console.
 RenderOptions renderOptionsFor(const TerminalCapabilities& capabilities, RenderOptions base = {});

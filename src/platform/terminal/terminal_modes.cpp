@@ -4,6 +4,7 @@
 namespace platform::terminal {
 
 std::string enterModes(const ModeChoice& choice) {
+  if (choice.ansiBbs) return "\x1b[?7l";
   std::string out = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
   // No clear here: the first frame after entering is always a full paint, which clears.
   if (choice.keyProtocols) out += "\x1b[>4;1m\x1b[>1u";
@@ -12,6 +13,7 @@ std::string enterModes(const ModeChoice& choice) {
 }
 
 std::string leaveModes(const ModeChoice& choice, const RenderOptions& render) {
+  if (choice.ansiBbs) return "\x1b[?7h" + resetSequence(render);
   std::string out;
   if (choice.keyProtocols) out += "\x1b[<u\x1b[>4;0m";
   out += "\x1b[?2004l";

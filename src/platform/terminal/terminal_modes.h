@@ -18,7 +18,13 @@ struct ModeChoice {
   std::string cursorColourBack = {};
   // The bytes that put the terminal's own cursor shape back; empty where it was not changed.
   std::string cursorShapeBack = {};
+  // A door's caller: an ANSI-BBS terminal, given autowrap off and nothing else (no alternate
+  // screen, bracketed paste, key protocols or cursor colour, which it does not have).
+  bool ansiBbs = false;
 };
+
+// The device-attributes query; a CTerm answers `CSI = 67;84;101;114;109;... c`.
+inline constexpr const char* kDeviceAttributesQuery = "\x1b[c";
 
 // The cursor's colour while the program runs: the bright white in which a PC draws the
 // cursor over the fields' bright white text on blue, where a terminal's default cursor
