@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "cli/printable_text.h"
 #include "desk/desk_commands.h"
 #include "desk/output.h"
+#include "form/draft_place.h"
 #include "form/fallback_keys.h"
 #include "form/program.h"
 #include "platform/backend.h"
@@ -40,6 +42,18 @@ void tell(const std::string& message) {
 int reportFailure(const char* what, const char* why) {
   tell(std::string(what) + ": " + why);
   return 1;
+}
+
+// The draft of unsaved values goes to the user's state directory, under the directory the
+// form saves in; without a usable HOME or XDG_STATE_HOME there is none.
+std::optional<form::DraftPlace> draftPlace(const std::filesystem::path& directory) {
+  auto state = form::stateDirectoryFrom([](const char* name) { return std::getenv(name); });
+  if (!state) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path saveDirectory =
+      std::filesystem::canonical(directory.empty() ? "." : directory, error);
+  if (error) return std::nullopt;
+  return form::DraftPlace{std::move(*state), form::DraftKey{std::move(saveDirectory), {}}};
 }
 
 int refuse(const std::string& problem) {
@@ -190,7 +204,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    form::Program program(*backend, line.directory);
+    form::Program program(*backend, line.directory, draftPlace(line.directory));
     const int code = program.run();
     backend->leave();
     return code;

@@ -44,6 +44,7 @@ bool Form::SaveApplication() {
   console_.setColour(14, 0);
   console_.locate(10, 21);
   console_.print("SAVE Application:");
+  tellDraftTrouble(11, 21);
 
   if (askYesNo(console_, 12, 25, "SAVE")) {
     try {
@@ -63,6 +64,7 @@ bool Form::SaveApplication() {
     console_.locate(14, 25);
     console_.printLine("File Saved...");
     ResetForm();
+    draft_.keepAsSaved();
   }
 
   toolkit_.keyboard.Pause(0.7f);
@@ -84,6 +86,8 @@ void Form::LoadApplication() {
     if (!read.values) throw platform::FileError(read.error);
     for (std::size_t i = 0; i < read.values->size() && i < fieldTable_.size(); ++i)
       fieldTable_[i].value = std::move((*read.values)[i]);
+    // The values are those of a file now; the ones they replaced, the operator chose to lose.
+    draft_.keepAsSaved();
   } catch (const platform::FileError& error) {
     showFileError(toolkit_, mouse_, error.what());
   }

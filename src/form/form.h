@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "form/draft_keeper.h"
+#include "form/draft_place.h"
 #include "form/field_editor.h"
 #include "form/field_table.h"
 #include "lib/file_picker.h"
@@ -39,6 +41,13 @@ class Form {
   bool SaveApplication();
   void LoadApplication();
 
+  // --- The draft of unsaved values (draft_question.cpp) ---
+  // Keeps drafts in `place` from the start of the run on; without a call there are none.
+  void keepDrafts(const DraftPlace& place) { draft_.open(place); }
+  // Asks whether to put back the values of a draft a run before left, and does as answered.
+  void offerDraft();
+  DraftKeeper& draft() { return draft_; }
+
   // --- Opening and closing sequence (info_boxes.cpp) ---
   void ShowIntro();
   void ShowSubmissionBox();
@@ -54,6 +63,8 @@ class Form {
  private:
   // Draws the form's frame, title, labels and key hints.
   void drawForm();
+  // Inside a question's box: that the draft could not be written, the first time only.
+  void tellDraftTrouble(int row, int column);
 
   platform::Console& console_;
   toolkit::Toolkit& toolkit_;
@@ -64,6 +75,7 @@ class Form {
   FieldEditor editor_;
   FieldTable fieldTable_;
   FileLabelTable fileLabels_;
+  DraftKeeper draft_{fieldTable_, fileLabels_};
   int fieldCount_ = 0;
   bool quitRequested_ = false;
 };

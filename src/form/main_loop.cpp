@@ -12,7 +12,8 @@ int Form::RunForm() {
     bool clearRequested = false;
     editor_.EditFields(fieldTable_, fieldCount_, loadRequested, clearRequested);
     if (clearRequested) {
-      ResetForm();  // the editor draws the reset fields when it is entered again
+      ResetForm();           // the editor draws the reset fields when it is entered again
+      draft_.keepAsSaved();  // an empty form: the operator chose to lose the values
     } else if (loadRequested) {
       LoadApplication();
     } else {
@@ -27,8 +28,11 @@ void Form::ConfirmQuit() {
   console_.setColour(14, 0);
   console_.locate(14, 25);
   console_.print("QUIT Application:");
+  tellDraftTrouble(15, 25);
 
   quitRequested_ = askYesNo(console_, 16, 29, "QUIT");
+  // Quitting leaves nothing unsaved behind: what was not saved, the operator chose to lose.
+  if (quitRequested_) draft_.keepAsSaved();
 
   toolkit_.keyboard.Pause(0.7f);
   toolkit_.windows.CloseWindow(-1);  // the quit box

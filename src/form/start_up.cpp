@@ -29,10 +29,11 @@ int Form::StartUp() {
   ShowPaymentBox();
   toolkit_.windows.CloseWindow(-1);
   toolkit_.windows.CloseWindow(-1);
-  // The form's frame, title, labels and key hints; the fields' first values; then the form
-  // runs until the operator quits.
+  // The form's frame, title, labels and key hints; the fields' first values, or a draft's;
+  // then the form runs until the operator quits.
   drawForm();
   ResetForm();
+  offerDraft();
   quitRequested_ = false;
   return RunForm();
 }

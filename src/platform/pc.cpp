@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <iterator>
 #include <variant>
 
@@ -98,10 +99,21 @@ std::optional<KeyPress> Pc::pollKey() {
   return keys_.pop();
 }
 
+std::optional<Time> Pc::runDueTask() {
+  if (task_ == nullptr) return std::nullopt;
+  std::optional<Time> due = task_->due(backend_.now());
+  if (!due || *due > backend_.now()) return due;
+  task_->run(backend_.now());
+  due = task_->due(backend_.now());
+  // A task still due at once after running waits for the next wait, never spins.
+  if (due && *due <= backend_.now()) return std::nullopt;
+  return due;
+}
+
 void Pc::waitForInput() {
   present();
   for (;;) {
-    InputEvents events = nextInput(std::nullopt);
+    InputEvents events = nextInput(runDueTask());
     if (events.empty()) continue;  // a resize or a swallowed sequence: nothing for the program
     accept(events);
     return;
@@ -119,7 +131,10 @@ Time Pc::nextTickBoundary() {
 
 void Pc::sleepUntil(Time t) {
   present();
-  while (backend_.now() < t) accept(nextInput(t));
+  while (backend_.now() < t) {
+    const std::optional<Time> due = runDueTask();
+    accept(nextInput(due ? std::min(*due, t) : t));
+  }
 }
 
 }  // namespace platform

@@ -18,6 +18,17 @@ namespace platform {
 
 class MouseDriver;
 
+// Work the program does while it waits, at a time of its own choosing (the draft of unsaved
+// values). The PC asks it before every wait when it next wants to run and wakes for it only
+// then, so a task with nothing to do costs no wake-up at all.
+class WaitTask {
+ public:
+  virtual ~WaitTask() = default;
+  // When the task wants to run next, or nothing when it has nothing to do.
+  virtual std::optional<Time> due(Time now) = 0;
+  virtual void run(Time now) = 0;
+};
+
 class Pc {
  public:
   explicit Pc(Backend& backend);
@@ -83,9 +94,14 @@ class Pc {
   // Shows the screen now (the terminal sends only what changed).
   void present();
 
+  // The task run while the program waits, or none; not owned.
+  void setWaitTask(WaitTask* task) { task_ = task; }
+
  private:
   void accept(const InputEvents& events);
   InputEvents nextInput(std::optional<Time> deadline);
+  // Runs the wait task if it is due and tells when it is due next.
+  std::optional<Time> runDueTask();
 
   Backend& backend_;
   VideoMemory video_;
@@ -96,6 +112,7 @@ class Pc {
   // last handed to it.
   InputEvents pending_;
   int handedButtons_ = 0;
+  WaitTask* task_ = nullptr;
 };
 
 }  // namespace platform

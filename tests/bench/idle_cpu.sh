@@ -24,7 +24,9 @@ trap cleanup EXIT
 # `script` runs the program on a new pseudo-terminal; its own input is kept open and silent.
 fifo=$scratch/input
 mkfifo "$fifo"
-(cd "$scratch" && TERM=xterm-256color LANG=C.UTF-8 \
+# A state directory of its own: no draft of another run is offered, none goes to the real home.
+mkdir "$scratch/state"
+(cd "$scratch" && TERM=xterm-256color LANG=C.UTF-8 XDG_STATE_HOME="$scratch/state" \
   exec script -qfc "stty rows 25 cols 80; exec '$binary'" "$scratch/output" <"$fifo" >/dev/null 2>&1) &
 script_pid=$!
 exec 3>"$fifo"  # the keyboard: what is written here, the program reads as typed

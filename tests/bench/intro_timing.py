@@ -25,6 +25,8 @@ import sys
 import termios
 import time
 
+from fresh_state import fresh_state_directory
+
 TICK = 65536 / 1193182  # seconds
 INTRO_TICKS = 80
 BOX_PAUSE_TICKS = 18
@@ -32,8 +34,10 @@ LONG_GAP = 0.5  # seconds: longer than any step of the animation or of a window 
 
 
 def run_once(binary):
+    state = fresh_state_directory()
     pid, fd = pty.fork()
     if pid == 0:
+        os.environ["XDG_STATE_HOME"] = state
         os.environ["TERM"] = "xterm-256color"
         os.environ.setdefault("LANG", "C.UTF-8")
         os.execv(binary, [binary])

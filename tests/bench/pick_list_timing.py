@@ -32,6 +32,8 @@ import tempfile
 import termios
 import time
 
+from fresh_state import fresh_state_directory
+
 CTRL_F5 = b"\x1b[15;5~"
 ESC = b"\x1b"
 QUIET = 0.6  # seconds without output: the program waits for a key
@@ -63,9 +65,11 @@ def floor(directory):
 
 class Session:
     def __init__(self, binary, directory):
+        state = fresh_state_directory()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(directory)
+            os.environ["XDG_STATE_HOME"] = state
             os.environ["TERM"] = "xterm-256color"
             os.environ.setdefault("LANG", "C.UTF-8")
             os.execv(binary, [binary])

@@ -28,6 +28,8 @@ import sys
 import termios
 import time
 
+from fresh_state import fresh_state_directory
+
 DOWN = b"\x1b[B"
 CTRL_F10 = b"\x1b[21;5~"
 ROUNDS = 10
@@ -36,8 +38,10 @@ SETTLE = 0.03  # seconds of quiet after which a key's answer is complete
 
 class Session:
     def __init__(self, binary):
+        state = fresh_state_directory()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            os.environ["XDG_STATE_HOME"] = state
             os.environ["TERM"] = "xterm-256color"
             os.environ["LANG"] = "C.UTF-8"
             os.execv(binary, [binary])

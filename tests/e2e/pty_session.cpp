@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -151,6 +152,14 @@ PtySession::PtySession(const SessionOptions& options)
 
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> environment = options.environment;
+  if (std::none_of(environment.begin(), environment.end(), [](const std::string& variable) {
+        return variable.starts_with("XDG_STATE_HOME=");
+      })) {
+    stateDirectory_.emplace();
+    if (options.user && ::chown(stateDirectory_->path().c_str(), *options.user, *options.user) != 0)
+      throw std::runtime_error(std::string("chown: ") + std::strerror(errno));
+    environment.push_back("XDG_STATE_HOME=" + stateDirectory_->path().string());
+  }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

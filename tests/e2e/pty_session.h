@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -31,6 +33,9 @@ struct SessionOptions {
   int columns = 80;
   std::filesystem::path directory;     // the program's working directory
   std::vector<std::string> arguments;  // after the program's name
+  // Without an XDG_STATE_HOME of its own, the session gives the program a fresh, empty state
+  // directory, so that no draft one session leaves is offered to another, and nothing is
+  // written to the real home directory.
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
   // Run the program as a shell runs a job: in a process group of its own, the terminal's
   // foreground group, under a parent that waits for it. Only then can SIGTSTP stop it (the
@@ -169,6 +174,7 @@ class PtySession {
   std::size_t questionsRead_ = 0;  // how far the transcript was searched for questions
   int mouseMode_ = 0;
   std::string transcript_;
+  std::optional<testing_support::TempDir> stateDirectory_;
 };
 
 // Answers the submission and the payment box with C, each once its "(C)ontinue" shows, as the

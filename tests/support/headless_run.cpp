@@ -17,7 +17,8 @@ platform::headless::HeadlessOptions withProgramChords(platform::headless::Headle
 
 }  // namespace
 
-HeadlessRun::HeadlessRun(platform::headless::HeadlessOptions options)
-    : backend(withProgramChords(std::move(options))), program(backend, directory.path()) {}
+HeadlessRun::HeadlessRun(platform::headless::HeadlessOptions options,
+                         const std::optional<form::DraftPlace>& drafts)
+    : backend(withProgramChords(std::move(options))), program(backend, directory.path(), drafts) {}
 
 }  // namespace testing_support

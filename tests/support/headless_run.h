@@ -14,7 +14,9 @@ namespace testing_support {
 
 class HeadlessRun {
  public:
-  explicit HeadlessRun(platform::headless::HeadlessOptions options = {});
+  // `drafts`: where the run keeps its draft of unsaved values; without it, none.
+  explicit HeadlessRun(platform::headless::HeadlessOptions options = {},
+                       const std::optional<form::DraftPlace>& drafts = std::nullopt);
 
   // Runs the program to its end; its exit code.
   int run() { return program.run(); }

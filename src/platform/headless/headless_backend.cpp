@@ -85,6 +85,8 @@ InputEvents HeadlessBackend::takeDue() {
 
 InputEvents HeadlessBackend::waitInput(std::optional<Time> deadline) {
   ++waits_;
+  if (endCode_ && steps_.empty() && ready_.empty() && timed_.empty())
+    throw Shutdown(*endCode_, "ended from outside after the script");
   if (InputEvents due = takeDue(); !due.empty()) return due;
   if (!deadline) {
     idleScreens_.push_back(last_);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,11 @@ class HeadlessBackend : public Backend {
   // `count`-th call of checkShutdown() from now throws Shutdown as SIGTERM would.
   void terminateAtCheck(std::size_t count) { terminateAtCheck_ = checks_ + count; }
 
+  // The run ended from outside (a signal, a hang-up) right after the last step: the first
+  // wait once every step has been taken throws Shutdown with `exitCode`, as the terminal
+  // backend does.
+  void endAfterScript(int exitCode) { endCode_ = exitCode; }
+
   std::size_t stepsLeft() const { return steps_.size() + timed_.size() + ready_.size(); }
 
   // --- What the program did -----------------------------------------------------------------
@@ -113,6 +119,7 @@ class HeadlessBackend : public Backend {
   std::size_t checks_ = 0;
   std::size_t terminateAtCheck_ = 0;  // 0: no request scripted
   std::function<void()> whenIdle_;
+  std::optional<int> endCode_;
 };
 
 }  // namespace platform::headless
