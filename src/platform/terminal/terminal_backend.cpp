@@ -20,6 +20,8 @@ namespace platform::terminal {
 namespace {
 
 constexpr int kHangUpExitCode = 128 + SIGHUP;
+// How long the end of a run waits for keys typed before a termination signal to arrive.
+constexpr int kLastKeysMilliseconds = 50;
 
 bool isTermination(int signal) {
   return signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT;
@@ -200,18 +202,22 @@ void TerminalBackend::endIfTerminationCame() {
   }
 }
 
+// A write that goes through is finished even after a termination signal, so that the run
+// ends in its next wait, where the keys typed before the signal are taken first.
 void TerminalBackend::send(std::string_view text) {
   if (!active_) return;
   const std::string escaped = telnet_ ? telnetEscape(text) : std::string();
   std::string_view bytes = telnet_ ? std::string_view(escaped) : text;
   while (!bytes.empty()) {
-    endIfTerminationCame();
     const ssize_t n = ::write(output_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      endIfTerminationCame();
+      continue;
+    }
     if (n < 0 && errno == EAGAIN) {
       endIfTerminationCame();
       // Someone left the terminal non-blocking: wait a little for room, then give up on it.
@@ -249,8 +255,9 @@ void TerminalBackend::repaint() {
 
 void TerminalBackend::present(const ScreenPage& screen) {
   lastScreen_ = screen;
-  // A resize or a return from a stop since the last wait changes what must be sent.
-  takeSignals();
+  // A resize or a return from a stop since the last wait changes what must be sent; a
+  // termination ends the run at the next wait.
+  takeSignals(false);
   draw();
 }
 
@@ -265,17 +272,19 @@ void TerminalBackend::draw() {
   }
 }
 
-void TerminalBackend::takeSignals() {
+void TerminalBackend::takeSignals(bool mayEnd) {
   if (!signals_) return;  // the terminal was given back
   bool resized = false;
   bool continued = false;
   for (int signal : signals_->takeSignals()) {
-    if (isTermination(signal)) {
-      endingSignal_ = signal;
-      throw Shutdown(128 + signal, "ended by signal " + std::to_string(signal));
-    }
+    if (isTermination(signal) && !endingSignal_) endingSignal_ = signal;
     if (signal == SIGWINCH) resized = true;
     if (signal == SIGCONT) continued = true;
+  }
+  if (endingSignal_) {
+    if (mayEnd)
+      throw Shutdown(128 + *endingSignal_, "ended by signal " + std::to_string(*endingSignal_));
+    return;
   }
   if (continued) enter();
   if (resized || continued) {
@@ -285,18 +294,32 @@ void TerminalBackend::takeSignals() {
 }
 
 void TerminalBackend::checkShutdown() {
-  if (SignalGuard::terminationRequested()) takeSignals();
+  if (SignalGuard::terminationRequested()) takeSignals(true);
+}
+
+// Keys typed just before a termination signal are handed to the program before the run ends,
+// so that the draft written on the way out holds the last of them: what the terminal has
+// sent by then is read once.
+InputEvents TerminalBackend::keysBeforeEnding() {
+  if (lastKeysTaken_ || !(endingSignal_ || SignalGuard::terminationRequested())) return {};
+  lastKeysTaken_ = true;
+  // A pseudo-terminal hands on what was written to it a moment later: bytes sent just before
+  // the signal may not be readable yet.
+  pollfd readable{input_, POLLIN, 0};
+  if (::poll(&readable, 1, kLastKeysMilliseconds) <= 0 || !(readable.revents & POLLIN)) return {};
+  return readInput();
 }
 
 InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
   if (!active_) throw Shutdown(kHangUpExitCode, "the terminal was given back");
   if (!typedAhead_.empty()) {
-    takeSignals();
+    takeSignals(false);  // keys typed ahead go to the form even before an end
     InputEvents events = toScreenCells(std::exchange(typedAhead_, {}), false);
     if (!events.empty()) return events;
   }
   for (;;) {
-    takeSignals();
+    if (InputEvents last = keysBeforeEnding(); !last.empty()) return last;
+    takeSignals(true);
     std::optional<Time> wake = deadline;
     if (auto pending = decoder_.pendingDeadline())
       wake = wake ? std::min(*wake, *pending) : pending;
@@ -314,7 +337,8 @@ InputEvents TerminalBackend::waitInput(std::optional<Time> deadline) {
 
     InputEvents events;
     if (ready > 0 && fds[1].revents) {
-      takeSignals();
+      if (SignalGuard::terminationRequested() && !lastKeysTaken_) continue;
+      takeSignals(true);
       // A resize or a return from a stop: the screen is drawn again; nothing for the program.
       if (!deadline) return {};
     }

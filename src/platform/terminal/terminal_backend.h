@@ -88,9 +88,12 @@ class TerminalBackend : public Backend {
   void fitToSize();
   void repaint();
   void draw();  // sends what brings the terminal to lastScreen_
-  void takeSignals();
+  // Takes the signals that came: a resize or a return from a stop redraws; a termination
+  // throws Shutdown when `mayEnd`, else ends the run at the next wait.
+  void takeSignals(bool mayEnd);
   InputEvents readInput();
   InputEvents feedDecoder(std::string_view bytes);
+  InputEvents keysBeforeEnding();
   InputEvents toScreenCells(InputEvents events, bool fromConsole) const;
   std::optional<int> consoleShiftState() const;
 
@@ -118,6 +121,7 @@ class TerminalBackend : public Backend {
   TerminalAnswers answers_;
   InputEvents typedAhead_;  // keys typed while the program waited for the answers
   std::optional<int> endingSignal_;
+  bool lastKeysTaken_ = false;  // those typed before a termination signal
 };
 
 }  // namespace platform::terminal
