@@ -176,8 +176,9 @@ TEST_F(TextFileTest, WhatASaveCutShortLeftIsRemovedByTheNextSaveOfTheNameAndNoth
   // A backup cut short before its rename: a second link to the file it was to keep.
   fs::create_hard_link(scratch.path() / "X.APP", scratch.path() / ".X.BAK.000005.tmp");
   const std::vector<std::string> others = {
-      ".X.APP.tmp",       ".X.APP.1234567.tmp",    ".X.APP.12a.tmp",     ".Y.APP.000001.tmp",
-      "X.APP.000001.tmp", ".X.APP.000001.tmp.old", ".XX.APP.000001.tmp",
+      ".X.APP.tmp",         ".X.APP.1234567.tmp", ".X.APP.12a.tmp",
+      ".Y.APP.000001.tmp",  "X.APP.000001.tmp",   ".X.APP.000001.tmp.old",
+      ".XX.APP.000001.tmp", "_X.APP.000001.tmp",  ".X.APP.000001.bak",
   };
   for (const auto& name : others) scratch.write(name, "not ours");
   fs::create_directory(scratch.path() / ".X.APP.000002.tmp");
