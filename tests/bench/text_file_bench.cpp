@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How fast the text file reader gets through a line far longer than any it keeps, through an
 // application file of ordinary size, and how soon a load refuses a file of 2 GiB without a
-// line end.
+// line end; what a save of an application file over an existing one, kept as the backup,
+// costs (with its flushes to disk).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -85,6 +86,18 @@ void RefuseTwoGibibyteFile(benchmark::State& state) {
   }
 }
 BENCHMARK(RefuseTwoGibibyteFile)->Unit(benchmark::kMicrosecond);
+
+void SaveOverAnApplicationKeepingTheBackup(benchmark::State& state) {
+  const std::string line = "LABEL OF A LINE: " + std::string(40, 'v');
+  scratch().write("SAVE.APP", line + "\r\n");
+  platform::Dos dos(scratch().path());
+  for (auto _ : state) {
+    platform::TextFileWriter file(dos, "SAVE.APP", "SAVE.BAK");
+    for (int i = 0; i < 22; ++i) file.writeLine(line);
+    file.close();
+  }
+}
+BENCHMARK(SaveOverAnApplicationKeepingTheBackup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
