@@ -28,7 +28,8 @@ class TerminalBackendTest : public ::testing::Test {
  protected:
   // `answer`: what the terminal sends once it has been asked its device attributes (the
   // last question); nullopt for a terminal that answers nothing.
-  void open(int rows, int columns, std::optional<std::string> answer = std::nullopt) {
+  void open(int rows, int columns, std::optional<std::string> answer = std::nullopt,
+            std::chrono::milliseconds delay = 0ms) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -40,11 +41,12 @@ class TerminalBackendTest : public ::testing::Test {
     environment.lang = "C.UTF-8";
     std::thread terminal;
     if (answer) {
-      terminal = std::thread([this, answer] {
+      terminal = std::thread([this, answer, delay] {
         const auto end = std::chrono::steady_clock::now() + 5s;
         while (entered_.find("\x1b[c") == std::string::npos &&
                std::chrono::steady_clock::now() < end)
           entered_ += output();
+        std::this_thread::sleep_for(delay);
         type(*answer);
       });
     }
@@ -141,6 +143,27 @@ TEST_F(TerminalBackendTest, TheCursorComesBackAsTheTerminalAnsweredAndTypedKeysA
   EXPECT_EQ(bytes.find("\x1b]112"), std::string::npos) << "a reset some terminals ignore";
   EXPECT_LT(bytes.rfind("\x1b[0m"), bytes.find("\x1b[H\x1b[2J\x1b[?1049l"))
       << "the screen erased in the terminal's default colours: " << bytes;
+}
+
+// Over a slow link the answers come after the limit: the program has gone on without them,
+// and takes them up when they come, never as keys.
+TEST_F(TerminalBackendTest, AnswersThatComeLateAreTakenUpWhenTheyCome) {
+  open(25, 80, "\x1bP1$r2 q\x1b\\\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?62;22c",
+       std::chrono::duration_cast<std::chrono::milliseconds>(kAnswerLimit) + 100ms);
+  EXPECT_EQ(entered_.find("\x1b]12;rgb:ff"), std::string::npos) << "set before the answer came";
+  platform::VideoMemory screen;
+  screen.blank(0, 0, 24, 79, 0x17);
+  screen.cursor.startLine = 0;  // insert
+  backend_->present(screen);
+  EXPECT_EQ(output().find("\x1b[1 q"), std::string::npos) << "a shape set without an answer";
+  EXPECT_TRUE(waitFor(200ms).empty()) << "an answer was taken for a key";
+  const std::string after = output();
+  EXPECT_NE(after.find("\x1b]12;rgb:ff/ff/ff\x1b\\"), std::string::npos) << after;
+  EXPECT_NE(after.find("\x1b[1 q"), std::string::npos) << after;
+  backend_->leave();
+  const std::string bytes = output();
+  EXPECT_NE(bytes.find("\x1b[2 q"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b]12;rgb:1234/5678/9abc\x1b\\"), std::string::npos) << bytes;
 }
 
 // A terminal that answers nothing holds the program for the answers' time limit only, and

@@ -161,6 +161,7 @@ void TerminalBackend::askTerminal() {
       typedAhead_.insert(typedAhead_.end(), events.begin(), events.end());
     }
   }
+  answersAwaited_ = !questions.empty() && !answers_.settled;
   applyPlan(cursorPlanFor(capabilities_, answers_));
 }
 
@@ -359,11 +360,19 @@ InputEvents TerminalBackend::readInput() {
     if (errno == EINTR || errno == EAGAIN) return {};
     throw Shutdown(kHangUpExitCode, "the terminal hung up");
   }
-  return toScreenCells(feedDecoder(std::string_view(buffer, static_cast<std::size_t>(n))), true);
+  InputEvents events = feedDecoder(std::string_view(buffer, static_cast<std::size_t>(n)));
+  // Answers that came after the limit (a slow link) are taken up once they are all in: the
+  // cursor is shown as they allow from now on, and put back as they say.
+  if (answersAwaited_ && answers_.settled) {
+    answersAwaited_ = false;
+    applyPlan(cursorPlanFor(capabilities_, answers_));
+    draw();
+  }
+  return toScreenCells(std::move(events), true);
 }
 
-// Keys and mouse reports for the program; the terminal's replies (a late answer among them)
-// go to the answers, which are settled by then. Telnet's commands are taken out first.
+// Keys and mouse reports for the program; the terminal's replies go to the answers. Telnet's
+// commands are taken out first.
 InputEvents TerminalBackend::feedDecoder(std::string_view bytes) {
   std::string filtered;
   if (telnet_) {

@@ -13,7 +13,8 @@
 // takes a bounded time however long the terminal has not read.
 //
 // At start-up the terminal is asked how its cursor looks (terminal_questions.h), within a
-// short time limit; its answers decide how the cursor is shown and put back.
+// short time limit; its answers decide how the cursor is shown and put back. Answers that
+// all come later still do, from when they come.
 
 #include <optional>
 #include <stdexcept>
@@ -119,7 +120,8 @@ class TerminalBackend : public Backend {
   int columns_ = VideoMemory::kColumns;
   std::optional<ScreenPage> lastScreen_;
   TerminalAnswers answers_;
-  InputEvents typedAhead_;  // keys typed while the program waited for the answers
+  bool answersAwaited_ = false;  // asked, and not all answered within the limit
+  InputEvents typedAhead_;       // keys typed while the program waited for the answers
   std::optional<int> endingSignal_;
   bool lastKeysTaken_ = false;  // those typed before a termination signal
 };
