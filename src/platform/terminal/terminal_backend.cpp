@@ -174,7 +174,9 @@ void TerminalBackend::applyPlan(const CursorPlan& plan) {
   options.insertBar = plan.insertBar;
   options.markCursorCell = plan.markCell;
   renderer_.setOptions(options);
-  if (signals_) signals_->setModeBytes(enterModes(modes_), leaveModes(modes_, renderer_.options()));
+  if (signals_)
+    signals_->setModeBytes(onTheWire(enterModes(modes_)),
+                           onTheWire(leaveModes(modes_, renderer_.options())));
   send(plan.colour);
 }
 
