@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "form/contact_texts.h"
-#include "opening_screens.h"
+#include "golden_screens.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
+#include "support/golden_screen.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -23,7 +24,9 @@ using platform::ScreenPage;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
 namespace contact = form::contact;
-using namespace opening_screens;
+using golden_screens::golden;
+using golden_screens::kBlue;
+using golden_screens::kBrightName;
 namespace keys = platform::keys;
 
 bool shows(const ScreenPage& screen, int row, int column, std::string_view text) {
@@ -84,7 +87,7 @@ class InfoBoxes : public ::testing::Test {
 
 TEST_F(InfoBoxes, IntroLeavesTheNameDownTheDiagonalAndTheColourBlackOnBlue) {
   form().ShowIntro();
-  EXPECT_SCREEN_EQ(video(), introScreen());
+  EXPECT_GOLDEN_SCREEN(video(), golden("intro"));
   EXPECT_EQ(console().attribute(), kBlue) << "foreground 0, background 1";
 }
 
@@ -120,7 +123,7 @@ TEST_F(InfoBoxes, SubmissionBoxOverTheIntroWaitsEighteenTicksBeforeContinue) {
   form().ShowSubmissionBox();
 
   ASSERT_EQ(run.backend.idleScreens().size(), 1u);
-  EXPECT_SCREEN_EQ(run.backend.idleScreens()[0], withSubmissionBox(introScreen()));
+  EXPECT_GOLDEN_SCREEN(run.backend.idleScreens()[0], golden("submission_box"));
 
   const auto seen = frames();
   const Span filled = spanWhere(
@@ -140,7 +143,7 @@ TEST_F(InfoBoxes, PaymentBoxOverBothAndClosingThemRestoresTheIntro) {
   form().ShowPaymentBox();
 
   ASSERT_EQ(run.backend.idleScreens().size(), 2u);
-  EXPECT_SCREEN_EQ(run.backend.idleScreens()[1], withPaymentBox(withSubmissionBox(introScreen())));
+  EXPECT_GOLDEN_SCREEN(run.backend.idleScreens()[1], golden("payment_box"));
 
   const auto seen = frames();
   const Span filled = spanWhere(
@@ -150,13 +153,14 @@ TEST_F(InfoBoxes, PaymentBoxOverBothAndClosingThemRestoresTheIntro) {
   EXPECT_EQ(tickOf(filled.next->at) - tickOf(filled.first->at), 18u);
 
   run.program.toolkit.windows.CloseWindow(-1);
-  EXPECT_SCREEN_EQ(video(), withSubmissionBox(introScreen()));
+  EXPECT_GOLDEN_SCREEN(video(), golden("submission_box"));
   run.program.toolkit.windows.CloseWindow(-1);
-  EXPECT_SCREEN_EQ(video(), introScreen());
+  EXPECT_GOLDEN_SCREEN(video(), golden("intro"));
 }
 
 TEST_F(InfoBoxes, CreditsStayFiftyFourTicksAndCloseThemselves) {
   form().ShowIntro();
+  const ScreenPage intro = video();
   run.backend.clearFrames();
   form().ShowCredits();
 
@@ -164,16 +168,16 @@ TEST_F(InfoBoxes, CreditsStayFiftyFourTicksAndCloseThemselves) {
   const Span shown = spanWhere(
       seen, [](const ScreenPage& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); });
   ASSERT_TRUE(shown.first && shown.next);
-  EXPECT_SCREEN_EQ(shown.first->screen, withCreditsBox(introScreen()));
+  EXPECT_GOLDEN_SCREEN(shown.first->screen, golden("credits_box"));
   EXPECT_EQ(tickOf(shown.next->at) - tickOf(shown.first->at), 54u);
   // From its middle, column 39, the box grows three columns a side per step until it reaches
   // column 64: nine steps of 60 units.
   EXPECT_EQ(testing_support::openingTime(
-                run.backend.frames(), introScreen(),
+                run.backend.frames(), intro,
                 [](const ScreenPage& s) { return shows(s, 15, 35, contact::kAuthorPostalCode); }),
             9 * 60 * platform::kShortUnit);
 
-  EXPECT_SCREEN_EQ(video(), introScreen());
+  EXPECT_GOLDEN_SCREEN(video(), golden("intro"));
   EXPECT_TRUE(run.backend.idleScreens().empty()) << "the credits wait for no key";
 }
 

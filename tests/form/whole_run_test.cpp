@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "opening_screens.h"
+#include "form/contact_texts.h"
+#include "golden_screens.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
+#include "support/golden_screen.h"
 #include "support/headless_run.h"
 #include "support/screen_compare.h"
 
@@ -21,10 +24,11 @@ using platform::KeyPress;
 using platform::ScreenPage;
 using testing_support::fillFields;
 using testing_support::operator+;
+using golden_screens::golden;
+using golden_screens::kBlue;
 using testing_support::HeadlessRun;
 using testing_support::ScreenBuilder;
 using testing_support::textAt;
-using namespace opening_screens;
 namespace keys = platform::keys;
 
 TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
@@ -45,42 +49,29 @@ TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
   ASSERT_EQ(waits.size(), 7u);
 
   // Opening: the two boxes over the intro's diagonal.
-  EXPECT_SCREEN_EQ(waits[0], withSubmissionBox(introScreen()));
-  EXPECT_SCREEN_EQ(waits[1], withPaymentBox(withSubmissionBox(introScreen())));
-
-  // The form hides the diagonal completely.
-  const ScreenPage& form = waits[2];
-  EXPECT_EQ(textAt(form, 2, 26, 28), "Tovaro Node Application Form");
-  for (int row = 3; row <= 23; ++row)
-    EXPECT_EQ(platform::rowBytes(form, row - 1).find("Brenwold"), std::string::npos) << row;
-
-  // The save question over the filled form.
-  const ScreenPage& save = waits[3];
-  EXPECT_EQ(textAt(save, 4, 16, 7), "Ann Lee");
-  EXPECT_EQ(textAt(save, 5, 17, 8), "12/11/75");
-  EXPECT_EQ(textAt(save, 5, 55, 14), "1-555-010-0142");
-  EXPECT_EQ(textAt(save, 10, 21, 17), "SAVE Application:");
-  EXPECT_EQ(textAt(save, 12, 25, 12), "SAVE (Y/N): ");
-  EXPECT_EQ(save.attribute(11, 30), 0x8F) << "Y/N blinks";
-
+  EXPECT_GOLDEN_SCREEN(waits[0], golden("submission_box"));
+  EXPECT_GOLDEN_SCREEN(waits[1], golden("payment_box"));
+  // The empty form, which hides the diagonal completely; the save question over it filled.
+  EXPECT_GOLDEN_SCREEN(waits[2], golden("form"));
+  EXPECT_GOLDEN_SCREEN(waits[3], golden("save_question"));
   // The quit question over the save box, which says the file is saved.
-  const ScreenPage& quit = waits[4];
-  EXPECT_EQ(textAt(quit, 12, 37, 3), "Yes");
-  EXPECT_EQ(textAt(quit, 14, 25, 17), "QUIT Application:");
-
+  EXPECT_GOLDEN_SCREEN(waits[4], golden("quit_question"));
   // Closing: the form's frame gone, the same two boxes over the diagonal it hid.
-  EXPECT_SCREEN_EQ(waits[5], withSubmissionBox(introScreen()));
-  EXPECT_SCREEN_EQ(waits[6], withPaymentBox(withSubmissionBox(introScreen())));
+  EXPECT_GOLDEN_SCREEN(waits[5], golden("submission_box"));
+  EXPECT_GOLDEN_SCREEN(waits[6], golden("payment_box"));
 
-  // The credits over the diagonal, then a screen cleared in light grey on black.
-  bool creditsShown = false;
-  for (const auto& frame : run.backend.frames())
-    creditsShown = creditsShown || SameCells(frame.screen, withCreditsBox(introScreen()));
-  EXPECT_TRUE(creditsShown);
+  // The credits over the diagonal (the first frame to show the box's last line), then a
+  // screen cleared in light grey on black, the last one shown, so the terminal is left blank.
+  const auto& frames = run.backend.frames();
+  const auto credits = std::find_if(frames.begin(), frames.end(), [](const auto& frame) {
+    return textAt(frame.screen, 15, 35, form::contact::kAuthorPostalCode.size()) ==
+           form::contact::kAuthorPostalCode;
+  });
+  ASSERT_NE(credits, frames.end());
+  EXPECT_GOLDEN_SCREEN(credits->screen, golden("credits_box"));
   EXPECT_SCREEN_EQ(run.program.pc.video(), ScreenBuilder(0x07));
-  // That cleared screen is the last one shown, so the terminal is left blank.
-  ASSERT_FALSE(run.backend.frames().empty());
-  EXPECT_SCREEN_EQ(run.backend.frames().back().screen, ScreenBuilder(0x07));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_SCREEN_EQ(frames.back().screen, ScreenBuilder(0x07));
 
   // The product: the file under the name the form gives.
   const std::string file = run.directory.read("Ann0142.APP");
