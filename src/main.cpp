@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "cli/printable_text.h"
 #include "desk/desk_commands.h"
 #include "desk/output.h"
+#include "form/call_limits.h"
 #include "form/draft_place.h"
 #include "form/fallback_keys.h"
 #include "form/program.h"
@@ -32,6 +34,8 @@
 #include "platform/terminal/terminal_backend.h"
 
 namespace {
+
+constexpr std::chrono::minutes kDoorIdleLimit{10};
 
 // Every message goes to standard error through cli::printable: what it echoes (an operand,
 // a name, TERM) may hold control characters, which are shown, never sent to the terminal.
@@ -45,15 +49,24 @@ int reportFailure(const char* what, const char* why) {
 }
 
 // The draft of unsaved values goes to the user's state directory, under the directory the
-// form saves in; without a usable HOME or XDG_STATE_HOME there is none.
-std::optional<form::DraftPlace> draftPlace(const std::filesystem::path& directory) {
+// form saves in and, for a door's caller, under the caller's name, so that callers on other
+// nodes keep drafts of their own; without a usable HOME or XDG_STATE_HOME there is none.
+std::optional<form::DraftPlace> draftPlace(const std::filesystem::path& directory,
+                                           std::string caller = {}) {
   auto state = form::stateDirectoryFrom([](const char* name) { return std::getenv(name); });
   if (!state) return std::nullopt;
   std::error_code error;
   std::filesystem::path saveDirectory =
       std::filesystem::canonical(directory.empty() ? "." : directory, error);
   if (error) return std::nullopt;
-  return form::DraftPlace{std::move(*state), form::DraftKey{std::move(saveDirectory), {}}};
+  return form::DraftPlace{std::move(*state),
+                          form::DraftKey{std::move(saveDirectory), std::move(caller)}};
+}
+
+// Who a door's caller is, for their draft: the name the board knows them by, or their node.
+std::string callerOf(const platform::DropFile& drop) {
+  if (!drop.realName.empty()) return drop.realName;
+  return "node " + std::to_string(drop.node);
 }
 
 int refuse(const std::string& problem) {
@@ -190,6 +203,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The board's limits: the caller's time left, and an idle limit (ten minutes in a door).
+  form::CallLimits limits;
+  if (line.idleMinutes) limits.idle = std::chrono::minutes(*line.idleMinutes);
+  if (drop) {
+    limits.timeLeft = drop->timeLeft;
+    if (!limits.idle) limits.idle = kDoorIdleLimit;
+  }
+
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
     backend.emplace(caller.input, caller.output,
@@ -204,7 +225,13 @@ int main(int argc, char** argv) {
   }
 
   try {
-    form::Program program(*backend, line.directory, draftPlace(line.directory));
+    form::LimitedBackend limited(*backend, limits);
+    platform::Backend& seam = limits.timeLeft || limits.idle
+                                  ? static_cast<platform::Backend&>(limited)
+                                  : static_cast<platform::Backend&>(*backend);
+    form::Program program(seam, line.directory,
+                          draftPlace(line.directory, drop ? callerOf(*drop) : std::string()));
+    if (drop) program.form.setCallerName(drop->realName);
     const int code = program.run();
     backend->leave();
     return code;

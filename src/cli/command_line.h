@@ -29,6 +29,8 @@ struct CommandLine {
   std::optional<std::filesystem::path> doorFile;
   // --charset, as given; main checks it against the character sets the terminal backend has.
   std::optional<std::string> charset;
+  // --idle: the minutes without a key after which the run ends (a minute's warning first).
+  std::optional<int> idleMinutes;
   // With Refuse: what is wrong, in GNU's words where getopt_long has them, without the
   // program's name.
   std::string problem;

@@ -2,7 +2,9 @@
 #include "cli/options.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 #include "cli/command_line.h"
 
@@ -59,6 +61,19 @@ std::optional<std::string> setCharset(CommandLine& line, const char* value) {
   return std::nullopt;
 }
 
+std::optional<std::string> setIdle(CommandLine& line, const char* value) {
+  constexpr int kMostMinutes = 24 * 60;
+  int minutes = 0;
+  const std::string_view text = value;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+  if (error != std::errc{} || end != text.data() + text.size() || minutes < 2 ||
+      minutes > kMostMinutes)
+    return "invalid argument '" + std::string(text) + "' for '--idle' (minutes, 2 to " +
+           std::to_string(kMostMinutes) + ")";
+  line.idleMinutes = minutes;
+  return std::nullopt;
+}
+
 constexpr std::array kOptions{
     Option{"help", 'h', OptionValue::None, nullptr, "show this help and exit", showHelp, true},
     Option{"version", 'V', OptionValue::None, nullptr, "show the version and exit", showVersion,
@@ -84,6 +99,10 @@ constexpr std::array kOptions{
            "the terminal's characters: utf-8, cp437 or ascii\n(default: the locale's; in a "
            "door cp437, or\nascii where the drop file says so)",
            setCharset},
+    Option{"idle", 0, OptionValue::Required, "MINUTES",
+           "end the run after MINUTES without a key, a\nminute's warning first (default in a "
+           "door: 10)",
+           setIdle},
 };
 
 }  // namespace

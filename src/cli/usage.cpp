@@ -66,6 +66,7 @@ Exit status:
   1    the program stopped on an error
   2    a bad command line, a DIRECTORY or drop file that cannot be used,
        or no terminal
+  3    a door's caller ran out of time, or typed nothing for too long
   129  the terminal hung up or its input ended
 With --check, --list or --export, no terminal is needed, and the status is
 0 when every file was read (and, with --check, sound), 1 otherwise.

@@ -4,6 +4,7 @@
 // commands, the application file, and the opening and closing boxes.
 
 #include <string>
+#include <string_view>
 
 #include "form/draft_keeper.h"
 #include "form/draft_place.h"
@@ -26,7 +27,12 @@ class Form {
   int StartUp();
 
   // --- Tables (start_up.cpp) ---
+  // Puts every field back to its first value; "Your Name" then holds the caller's name, where
+  // one was given.
   void ResetForm();
+  // A door's caller, by the name the board knows (its code page 437 bytes): "Your Name" starts
+  // out as that name whenever the form is empty. Characters a field cannot hold are left out.
+  void setCallerName(std::string_view name);
 
   // --- Main loop (main_loop.cpp) ---
   int RunForm();
@@ -78,6 +84,7 @@ class Form {
   DraftKeeper draft_{fieldTable_, fileLabels_};
   int fieldCount_ = 0;
   bool quitRequested_ = false;
+  std::string callerName_;
 };
 
 }  // namespace form

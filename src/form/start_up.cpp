@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+
 #include "form/form.h"
 
 namespace form {
@@ -74,6 +76,19 @@ void Form::drawForm() {
 
 void Form::ResetForm() {
   resetFields(fieldTable_);
+  if (callerName_.empty() || fieldTable_.empty()) return;
+  Field& name = fieldTable_[0];
+  name.value = callerName_.substr(0, static_cast<std::size_t>(std::max<int>(name.length, 0)));
+}
+
+void Form::setCallerName(std::string_view name) {
+  callerName_.clear();
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F && byte != 0xFF) callerName_ += c;
+  }
+  const std::size_t first = callerName_.find_first_not_of(' ');
+  callerName_.erase(0, first == std::string::npos ? callerName_.size() : first);
 }
 
 }  // namespace form

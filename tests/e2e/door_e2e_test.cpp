@@ -82,9 +82,16 @@ class Door : public ::testing::Test {
 
   // Fills in the name with the callers' editing keys and the rest with digits, saves and
   // quits; the program ends with status 0 and the application is in "apps".
-  void fillSaveAndQuit(PtySession& session, const std::string& enter = "\r") {
+  void fillSaveAndQuit(PtySession& session, const std::string& callerName,
+                       const std::string& enter = "\r") {
     openForm(session);
     EXPECT_EQ(session.textAt(1, 2, 1), "╔") << "byte C9, read as code page 437";
+    // "Your Name" holds the caller's name from the drop file; the caller types another.
+    ASSERT_TRUE(session.waitForTextAt(3, 15, callerName + " ")) << session.dump();
+    session.send(kEnd);
+    for (std::size_t i = 0; i < callerName.size(); ++i) session.send(kBackspace);
+    ASSERT_TRUE(session.waitForTextAt(3, 15, std::string(callerName.size(), ' ')))
+        << session.dump();
     session.send("Annx");
     session.send(kBackspace);  // a CTerm's Backspace: one character, not the field
     session.send(" Lee");
@@ -120,7 +127,7 @@ class Door : public ::testing::Test {
 
 TEST_F(Door, InABoardsPtyTheCallerSeesCodePage437AndEditsWithTheirTerminalsKeys) {
   PtySession session(door(Wire::kPty, "door32.sys", door32(0, 0)));
-  fillSaveAndQuit(session);
+  fillSaveAndQuit(session, "Anne Lindqvist");
   expectAnsiBbsOnly(session.transcript());
 }
 
@@ -129,7 +136,7 @@ TEST_F(Door, OverPlainPipesAt80x25) {
       crlf({"Tovaro Hub BBS", "ANNE", "LINDQVIST", "COM1", "38400 BAUD,N,8,1", "0", "Piet",
             "de Vries", "Utrecht", "1", "100", "42", "-1"});
   PtySession session(door(Wire::kPipes, "DORINFO1.DEF", dorinfo));
-  fillSaveAndQuit(session);
+  fillSaveAndQuit(session, "Piet de Vries");
   expectAnsiBbsOnly(session.transcript());
 }
 
@@ -142,7 +149,7 @@ TEST_F(Door, OverTheTelnetSocketOfDoor32Sys) {
   // Window size, terminal type, a NOP and an agreed option arrive among the keys.
   session.send(std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9));
   session.send("\xff\xfb\x18\xff\xf1");
-  fillSaveAndQuit(session, std::string("\r\0", 2));
+  fillSaveAndQuit(session, "Anne Lindqvist", std::string("\r\0", 2));
   expectAnsiBbsOnly(session.transcript());
 }
 
