@@ -122,6 +122,36 @@ TEST(BrowserKeys, CtrlFBeforeAnyOtherKeyGivesCharacterSixAndThatKey) {
   EXPECT_EQ(keyboard.press(event("5", "Digit5")).keys, InputEvents{kCtrlF5});
 }
 
+TEST(BrowserKeys, KeysTheProgramIgnoresStayTheBrowsers) {
+  const KeyCase cases[] = {
+      {"F5 reloads", event("F5", "F5"), std::nullopt},
+      {"Ctrl R reloads", event("r", "KeyR", {.ctrl = true}), std::nullopt},
+      {"Ctrl J shows the downloads", event("j", "KeyJ", {.ctrl = true}), std::nullopt},
+      {"Ctrl W closes the tab", event("w", "KeyW", {.ctrl = true}), std::nullopt},
+      {"Alt Left goes back", event("ArrowLeft", "ArrowLeft", {.alt = true}), std::nullopt},
+      {"Alt F opens the menu", event("f", "KeyF", {.alt = true}), std::nullopt},
+      {"F3 finds", event("F3", "F3"), std::nullopt},
+      {"F6", event("F6", "F6"), std::nullopt},
+      {"F7", event("F7", "F7"), std::nullopt},
+      {"Shift F1", event("F1", "F1", {.shift = true}), std::nullopt},
+      {"Ctrl Left", event("ArrowLeft", "ArrowLeft", {.ctrl = true}), std::nullopt},
+      {"F1 is help", event("F1", "F1"), kF1},
+      {"Ctrl F5 loads", event("F5", "F5", {.ctrl = true}), kCtrlF5},
+      {"Ctrl S is Left", event("s", "KeyS", {.ctrl = true}), KeyPress{19, 0x1F}},
+      {"Ctrl E is Up", event("e", "KeyE", {.ctrl = true}), KeyPress{5, 0x12}},
+      {"Ins", event("Insert", "Insert"), kIns},
+      {"Esc", event("Escape", "Escape"), kEsc},
+      {"Ctrl Backspace", event("Backspace", "Backspace", {.ctrl = true}), kCtrlBackspace},
+      {"a letter", event("y", "KeyY"), KeyPress{'y', 0x15}},
+  };
+  for (const KeyCase& c : cases) {
+    BrowserKeyboard keyboard;
+    const BrowserKeyboard::Result result = keyboard.press(c.key);
+    EXPECT_EQ(result.taken, c.pc.has_value()) << c.what;
+    EXPECT_EQ(result.keys, c.pc ? InputEvents{*c.pc} : InputEvents{}) << c.what;
+  }
+}
+
 TEST(BrowserKeys, PastedTextIsTypedWithLineBreaksAsEnter) {
   BrowserKeyboard keyboard;
   EXPECT_EQ(keyboard.paste("Ab\r\nc\nd\re\tf"),

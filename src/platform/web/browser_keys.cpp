@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/browser_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -86,6 +87,21 @@ std::optional<KeyPress> characterKey(char32_t typed, const BrowserKey& key, Modi
   return terminal::textKey(typed);
 }
 
+// The keys the form and its boxes act on: text, Enter, Esc, Backspace and Ctrl Backspace, the
+// editing keys (with Ctrl S, D, E and X), F1, Ctrl F5, Ctrl F8, Ctrl F10 and the Ctrl F prefix.
+// Any other key would do nothing in the program, so it stays the browser's: F5 reloads, Ctrl J
+// shows the downloads, Alt Left goes back.
+bool usedByTheProgram(const KeyPress& key) {
+  using namespace keys;
+  static constexpr std::array kExtended = {kF1,    kCtrlF5, kCtrlF8, kCtrlF10, kUp,   kDown, kLeft,
+                                           kRight, kHome,   kEnd,    kPgUp,    kPgDn, kIns,  kDel};
+  if (key.extended()) return std::find(kExtended.begin(), kExtended.end(), key) != kExtended.end();
+  const int c = key.character;
+  return c >= ' ' || c == kCharEnter || c == kCharEsc || c == kCharBackspace ||
+         c == controlCode('F') || c == controlCode('S') || c == controlCode('D') ||
+         c == controlCode('E') || c == controlCode('X');
+}
+
 }  // namespace
 
 std::optional<KeyPress> pcKeyOf(const BrowserKey& key) {
@@ -103,7 +119,7 @@ std::optional<KeyPress> pcKeyOf(const BrowserKey& key) {
 
 BrowserKeyboard::Result BrowserKeyboard::press(const BrowserKey& key) {
   const std::optional<KeyPress> pc = pcKeyOf(key);
-  if (!pc) return {};
+  if (!pc || !usedByTheProgram(*pc)) return {};
   Result result{.taken = true, .keys = {}};
   if (ctrlFPending_) {
     ctrlFPending_ = false;

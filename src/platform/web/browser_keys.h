@@ -5,9 +5,11 @@
 //
 // Keys that the browser keeps for itself (Ctrl C and Ctrl V for copy and paste, Tab for moving
 // the focus, F11 and F12, every combination with the Meta key, Ctrl Shift) are left to it:
-// they give no PC key, so the page lets the browser act on them. Where the browser keeps a
-// key the form needs, Ctrl F then a digit stands in for it, as on a terminal: 1 F1, 5 Ctrl F5,
-// 8 Ctrl F8, 0 Ctrl F10; any other key after Ctrl F gives character 6 and then that key.
+// they give no PC key, so the page lets the browser act on them. So are the keys the program
+// would ignore (F5, Ctrl R, Alt Left, ...): the keyboard does not take them. Where the browser
+// keeps a key the form needs, Ctrl F then a digit stands in for it, as on a terminal: 1 F1,
+// 5 Ctrl F5, 8 Ctrl F8, 0 Ctrl F10; any other key after Ctrl F gives character 6 and then that
+// key.
 
 #include <optional>
 #include <string_view>
