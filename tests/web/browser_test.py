@@ -125,13 +125,6 @@ class WebPageTest(PageTestCase):
         WebDriverWait(page.driver, WAIT_SECONDS).until(
             lambda _: tuple(block) in self.sample_cell(4, 16, 0.5))
 
-        # Whole device pixels per screen pixel.
-        scale = page.driver.execute_script("""
-            const canvas = document.getElementById('screen');
-            return canvas.getBoundingClientRect().width * window.devicePixelRatio / 640;""")
-        self.assertEqual(scale, int(scale))
-        self.assertGreaterEqual(scale, 1)
-
     def test_keys_the_browser_keeps_have_ctrl_f_and_a_digit(self):
         page = self.page
         page.pass_opening()
@@ -222,7 +215,8 @@ class WebPageTest(PageTestCase):
 
 
 # The test modules beside this one; `-k PATTERN` picks tests by name.
-TEST_MODULES = ["browser_test", "drive_test"]
+TEST_MODULES = ["browser_test", "drive_test", "fit_and_touch_test", "narration_test",
+                "page_behaviour_test"]
 
 
 def main():

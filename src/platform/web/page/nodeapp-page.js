@@ -26,6 +26,9 @@ var nodeappPage = (function () {
   const fileList = document.getElementById("drive-files");
   const fileInput = document.getElementById("file-input");
   const driveWarning = document.getElementById("drive-warning");
+  const touchInput = document.getElementById("touch-input");
+  const speech = document.getElementById("speech");
+  let shownLines = [];
 
   // RGBA as the canvas stores it (little-endian: A B G R in a 32-bit word).
   const colours = PALETTE.map((rgb) =>
@@ -49,8 +52,27 @@ var nodeappPage = (function () {
     document.body.dataset.program = next;
   }
 
+  // The live region: each new message is read out once.
+  let spoken = "", spokenFlip = false;
+  function speak(text) {
+    if (!text) return;
+    spokenFlip = text === spoken ? !spokenFlip : false;
+    spoken = text;
+    speech.textContent = text + (spokenFlip ? "\u00a0" : "");
+  }
+
+  const FOCUS_HINT = "Click the screen to type into the form.";
+
   function say(text) {
     status.textContent = text;
+  }
+
+  // The page cannot run the program: it says why, once, in place of the screen's messages.
+  function cannotRun(why) {
+    if (state === "failed") return;
+    setState("failed");
+    status.setAttribute("role", "alert");
+    say(why);
   }
 
   // --- The screen ---------------------------------------------------------------------------
@@ -127,13 +149,38 @@ var nodeappPage = (function () {
     requestAnimationFrame(draw);
   }
 
-  // Whole device pixels per screen pixel: as large as the window allows.
+  // The screen as large as the space it has allows, in its 8:5 shape: a whole number of CSS
+  // pixels per screen pixel where that loses little, a smooth scale otherwise; its width a
+  // whole number of device pixels; at most three CSS pixels a pixel, so that browser zoom
+  // makes it larger on a large window. The style sheet gave it about this size before the
+  // first frame.
+  const SNAP_LOSS = 0.9;
+  const MOST_SCALE = 3;  // beyond this the operator zooms in to have it larger
   function fitToWindow() {
+    const frame = canvas.parentElement;
+    const tools = document.getElementById("tools");
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(
-      (window.innerWidth - 16) * ratio / WIDTH, (window.innerHeight - 24) * ratio / HEIGHT)));
-    canvas.style.width = (WIDTH * scale / ratio) + "px";
-    canvas.style.height = (HEIGHT * scale / ratio) + "px";
+    const room = Math.min(frame.clientWidth / WIDTH,
+      (window.innerHeight - (document.fullscreenElement ? 0 : 16) - tools.offsetHeight - 6) /
+      HEIGHT);
+    let scale = Math.min(Math.max(room, 0.25), MOST_SCALE);
+    const whole = Math.floor(scale);
+    const snapped = whole >= 1 && whole / scale >= SNAP_LOSS;
+    if (snapped) scale = whole;
+    const width = Math.floor(WIDTH * scale * ratio) / ratio;
+    canvas.style.width = width + "px";
+    canvas.style.height = (width * HEIGHT / WIDTH) + "px";
+    canvas.classList.toggle("whole-pixels", snapped);
+  }
+
+  function toggleFullScreen() {
+    const frame = canvas.parentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (frame.requestFullscreen) {
+      frame.requestFullscreen().then(() => canvas.focus(),
+        (error) => say("Full screen is not available: " + error.message));
+    }
   }
 
   function tick() {
@@ -174,27 +221,70 @@ var nodeappPage = (function () {
     }
   }
 
-  function onKeyDown(event) {
-    if (state !== "running" && state !== "waiting") return;
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
-      (event.getModifierState && event.getModifierState("AltGraph") ? 16 : 0);
-    const taken = withText([event.key, event.code],
-      (key, code) => Module._nodeapp_key(key, code, modifiers));
+  function running() {
+    return state === "running" || state === "waiting";
+  }
+
+  // A key to the program, as the browser names it; whether the program took it.
+  function sendKey(key, code, modifiers) {
+    if (!running()) return false;
+    const taken = withText([key, code],
+      (keyText, codeText) => Module._nodeapp_key(keyText, codeText, modifiers));
     if (taken) {
-      event.preventDefault();
       startAudio();
       wakeSoon();
     }
+    return taken;
+  }
+
+  function sendText(text) {
+    if (!running()) return;
+    withText([text], (pointer) => Module._nodeapp_paste(pointer));
+    wakeSoon();
+  }
+
+  function onKeyDown(event) {
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+      (event.getModifierState && event.getModifierState("AltGraph") ? 16 : 0);
+    if (sendKey(event.key, event.code, modifiers)) event.preventDefault();
+  }
+
+  // --- Touch --------------------------------------------------------------------------------
+
+  // What an on-screen keyboard puts into the hidden input goes to the program as typed keys;
+  // the input stays empty.
+  function onTouchInput(event) {
+    const kind = event.inputType || "";
+    if (kind.startsWith("delete")) {
+      sendKey("Backspace", "Backspace", 0);
+    } else if (kind === "insertLineBreak" || kind === "insertParagraph") {
+      sendKey("Enter", "Enter", 0);
+    } else if (event.data) {
+      for (const character of event.data) sendKey(character, "", 0);
+    }
+    touchInput.value = "";
+  }
+
+  function useTouch() {
+    if (document.body.classList.contains("touch")) return;
+    document.body.classList.add("touch");
+    fitToWindow();
+  }
+
+  function onTouchKey(event) {
+    const key = event.currentTarget.dataset.key;
+    const ctrl = event.currentTarget.hasAttribute("data-ctrl");
+    if (key === "Tab") sendText("\t");  // Tab is otherwise the browser's, to move the focus
+    else sendKey(key, key, ctrl ? 2 : 0);
   }
 
   function onPaste(event) {
-    if (state !== "running" && state !== "waiting") return;
-    if (document.activeElement !== canvas) return;
+    if (!running()) return;
+    if (document.activeElement !== canvas && document.activeElement !== touchInput) return;
     const text = (event.clipboardData || window.clipboardData).getData("text");
     event.preventDefault();
-    withText([text], (pointer) => Module._nodeapp_paste(pointer));
-    wakeSoon();
+    sendText(text);
   }
 
   function cellAt(event) {
@@ -219,7 +309,7 @@ var nodeappPage = (function () {
 
   // The browser's button bits (1 left, 2 right, 4 middle) are the mouse driver's.
   function onMouse(event) {
-    if (event.type === "mousedown") canvas.focus();
+    if (event.type === "mousedown" && document.activeElement !== touchInput) canvas.focus();
     if (event.type === "mousemove" && !mouseWanted && mouseButtons === 0) return;
     if (mouseWanted) event.preventDefault();
     sendMouse(event, event.buttons & 7);
@@ -341,7 +431,7 @@ var nodeappPage = (function () {
     const saved = [...files.keys()].filter((name) => /\.app$/i.test(name));
     for (const name of saved) download(name, files.get(name));
     if (saved.length === 0) return;
-    const names = saved.join(", ");
+    const names = nameList(saved);
     say(failure ? names + " could not be kept on drive C: (" + failure + "). It is offered " +
                   "as a download instead; the form still holds its values."
                 : "Saved " + names + " on drive C: and offered it as a download.");
@@ -355,11 +445,16 @@ var nodeappPage = (function () {
     return null;
   }
 
+  // A few names as they are; many as their number, so that a status stays short to hear.
+  function nameList(names) {
+    return names.length <= 3 ? names.join(", ") : names.length.toLocaleString("en") + " files";
+  }
+
   async function addFiles(files) {
     const added = [], refused = [];
     for (const file of files) {
       const reason = refusal(file.name);
-      if (reason) refused.push(file.name + " (" + reason + ")");
+      if (reason) refused.push([file.name, reason]);
       else added.push([file.name, new Uint8Array(await file.arrayBuffer())]);
     }
     const parts = [];
@@ -368,27 +463,72 @@ var nodeappPage = (function () {
       const replaced = names.filter((name) => nodeappDrive.read(name));
       try {
         await nodeappDrive.add(added);
-        parts.push("Added " + names.join(", ") + " to drive C:.");
-        if (replaced.length) {
-          parts.push("The earlier " + replaced.join(", ") + " kept as .BAK.");
-        }
+        parts.push("Added " + nameList(names) + " to drive C:.");
+        if (replaced.length) parts.push("The earlier " + nameList(replaced) + " kept as .BAK.");
       } catch (error) {
-        parts.push(names.join(", ") + " could not be added: " + error.message + ".");
+        parts.push(nameList(names) + " could not be added: " + error.message + ".");
       }
     }
-    if (refused.length) parts.push("Left out " + refused.join(", ") + ".");
+    if (refused.length === 1) parts.push("Left out " + refused[0][0] + ": " + refused[0][1] + ".");
+    else if (refused.length) parts.push("Left out " + nameList(refused.map(([name]) => name)) +
+                                        ": only .APP files without a folder can be added.");
     say(parts.join(" "));
     canvas.focus();
   }
 
   // --- Set-up -------------------------------------------------------------------------------
 
+  // What the page needs of the browser, named for the operator when it is missing.
+  function missingFeature() {
+    if (typeof WebAssembly !== "object") return "WebAssembly";
+    if (!context) return "a canvas to draw on";
+    if (typeof Promise !== "function" || typeof TextDecoder !== "function") {
+      return "a current version of JavaScript";
+    }
+    return null;
+  }
+
   function setUp() {
+    const missing = missingFeature();
+    if (missing) {
+      cannotRun("This browser cannot run the form: it lacks " + missing + ". Open the page in " +
+                "a current browser (Chromium, Firefox or Safari).");
+      return;
+    }
+    // The program's own script or code that does not load (found in the capture phase,
+    // since a failed <script> or fetch does not bubble).
+    window.addEventListener("error", (event) => {
+      const source = event.target && (event.target.src || "");
+      if (source && /nodeapp\.js$/.test(source)) {
+        cannotRun("The program could not be loaded (nodeapp.js). Check the connection and " +
+                  "reload the page.");
+      }
+    }, true);
     for (let row = 0; row < ROWS; row++) {
-      textCopy.append(document.createElement("span"), "\n");
+      // Rows as wide as they will be, so that the first text moves nothing on the page.
+      const line = document.createElement("span");
+      line.textContent = " ".repeat(COLUMNS);
+      textCopy.append(line, "\n");
     }
     fitToWindow();
     window.addEventListener("resize", fitToWindow);
+    document.addEventListener("fullscreenchange", fitToWindow);
+    document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
+    if (window.matchMedia && window.matchMedia("(any-pointer: coarse)").matches) useTouch();
+    canvas.addEventListener("pointerdown", (event) => {
+      if (event.pointerType !== "touch") return;
+      event.preventDefault();  // no mouse events after it to take the focus back to the canvas
+      useTouch();
+      touchInput.focus({ preventScroll: true });
+    });
+    touchInput.addEventListener("keydown", onKeyDown);
+    touchInput.addEventListener("input", onTouchInput);
+    for (const key of document.querySelectorAll("#touch-keys button")) {
+      // The key does not take the focus, so the on-screen keyboard stays up.
+      key.addEventListener("pointerdown", (event) => event.preventDefault());
+      key.addEventListener("mousedown", (event) => event.preventDefault());
+      key.addEventListener("click", onTouchKey);
+    }
     // Coming back to this tab: another may have changed drive C: meanwhile.
     window.addEventListener("focus", () => nodeappDrive.markStale());
     document.addEventListener("visibilitychange", () => {
@@ -400,11 +540,14 @@ var nodeappPage = (function () {
     canvas.addEventListener("mousemove", onMouse);
     window.addEventListener("mouseup", onMouse);
     canvas.addEventListener("contextmenu", (event) => { if (mouseWanted) event.preventDefault(); });
+    // A hint while the screen has not the focus; it never replaces another message.
     canvas.addEventListener("blur", () => {
-      if (state === "waiting" || state === "running") say("Click the screen to type into the form.");
+      if (running() && status.textContent === "" && document.activeElement !== touchInput) {
+        say(FOCUS_HINT);
+      }
     });
     canvas.addEventListener("focus", () => {
-      if (state === "waiting" || state === "running") say("");
+      if (status.textContent === FOCUS_HINT) say("");
     });
     document.getElementById("add-files").addEventListener("click", () => fileInput.click());
     fileInput.addEventListener("change", () => { addFiles([...fileInput.files]); fileInput.value = ""; });
@@ -441,6 +584,7 @@ var nodeappPage = (function () {
 
     showText(text) {
       const lines = text.split("\n");
+      shownLines = lines;
       const rows = textCopy.querySelectorAll("span");
       for (let i = 0; i < ROWS; i++) {
         if (rows[i].textContent !== lines[i]) rows[i].textContent = lines[i];
@@ -449,7 +593,10 @@ var nodeappPage = (function () {
 
     // The program has caught up: waiting for the operator (or a pause the operator sees).
     settled(forOperator) {
-      if (forOperator) setState("waiting");
+      if (forOperator) {
+        setState("waiting");
+        speak(nodeappNarrator.narrate(shownLines, cells, cursor));
+      }
     },
 
     sleep(milliseconds, wakeUp) {
@@ -458,6 +605,7 @@ var nodeappPage = (function () {
     },
 
     beep,
+    cannotRun,
 
     mouseReporting(on) {
       mouseWanted = on;
@@ -475,12 +623,14 @@ var nodeappPage = (function () {
         }
         showDrive();
         setState("running");
+        say("");
         canvas.focus();
         wakeUp();
       });
     },
 
     ended(code, failure) {
+      if (state === "failed") return;
       setState("ended");
       document.body.dataset.exitCode = String(code);
       say(failure ? "The program stopped: " + failure + ". Reload the page to start again."
@@ -490,10 +640,26 @@ var nodeappPage = (function () {
 })();
 
 var Module = {
+  // The program's code loaded here rather than by nodeapp.js, so that a download that fails
+  // (a lost connection, a 404) is told to the operator instead of loading for ever.
+  instantiateWasm(imports, receive) {
+    fetch("nodeapp.wasm", { credentials: "same-origin" })
+      .then((response) => {
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        const streaming = typeof WebAssembly.instantiateStreaming === "function" &&
+          /application\/wasm/.test(response.headers.get("Content-Type") || "");
+        return streaming ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      })
+      .then((result) => receive(result.instance, result.module), (error) => {
+        nodeappPage.cannotRun("The program could not be loaded (nodeapp.wasm: " +
+          (error.message || error) + "). Check the connection and reload the page.");
+      });
+    return {};
+  },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onAbort: (what) => {
-    document.body.dataset.program = "ended";
-    document.getElementById("status").textContent = "The program failed: " + what;
+    nodeappPage.cannotRun("The program failed: " + what + ". Reload the page to start again.");
   },
 };
