@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "web"))
-import browser_test  # noqa: E402  (the page driver of the browser test)
+import web_page  # noqa: E402  (the page driver of the browser test)
 
 
 def busy_seconds(driver):
@@ -38,10 +38,10 @@ def main():
     scratch = tempfile.mkdtemp(prefix="nodeapp-web-bench-")
     try:
         for number, site in enumerate(args.sites):
-            server = browser_test.serve(os.path.abspath(site))
+            server = web_page.serve(os.path.abspath(site))
             folder = pathlib.Path(scratch, str(number))
             (folder / "downloads").mkdir(parents=True)
-            page = browser_test.Page(f"http://127.0.0.1:{server.server_address[1]}/",
+            page = web_page.Page(f"http://127.0.0.1:{server.server_address[1]}/",
                                      str(folder / "profile"), str(folder / "downloads"))
             page.driver.execute_cdp_cmd("Performance.enable", {})
             page.pass_opening()
