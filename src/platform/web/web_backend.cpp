@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/web/file_locks.h"
 
 // The page's side of the seam (page/nodeapp-page.js defines `nodeappPage`).
 // clang-format off
@@ -170,3 +171,10 @@ EMSCRIPTEN_KEEPALIVE void nodeapp_mouse(int column, int row, int buttons) {
 }
 
 }  // extern "C"
+
+// Locks of files, as flock gives them, between the descriptors of this one program: the
+// browser's C library only pretends to lock, which would let a save take its own temporary
+// file, locked while it is written, for one a save cut short left behind.
+extern "C" int flock(int fd, int operation) {
+  return platform::web::lockFile(fd, operation);
+}
