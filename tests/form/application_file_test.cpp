@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -20,6 +21,7 @@
 
 #include "form/application_file_name.h"
 #include "platform/dos.h"
+#include "platform/name_lock.h"
 #include "platform/pc_keys.h"
 #include "platform/text_file.h"
 #include "support/application_prefixes.h"
@@ -720,6 +722,34 @@ void saveBesideADirectoryOfTheBackupsName() {
     fs::remove(run.directory.path() / "John0123.BAK");
   }
   exitWith(failures);
+}
+
+// Another copy holds the lock of the name past the time limit: the save says so, never
+// "File Saved...", and the form and the file stay as they were.
+TEST(SaveApplication, ASaveThatCannotHaveTheLockOfItsNameKeepsTheFormAndSaysSo) {
+  HeadlessRun run;
+  const std::string existing = "an older application\r\n";
+  run.directory.write("John0123.APP", existing);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const platform::NameLock lock(run.directory.path() / "John0123.APP",
+                                  std::chrono::milliseconds(0));
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], lock.error() == 0 ? "+" : "-", 1);
+    for (;;) ::pause();
+  }
+  char held = 0;
+  const bool holding = ::read(ready[0], &held, 1) == 1 && held == '+';
+  ::close(ready[0]);
+  ::close(ready[1]);
+  std::vector<std::string> failures;
+  if (holding)
+    failures = failedSave(run, "File in use by another save", existing, {".JOHN0123.APP.lock"});
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ASSERT_TRUE(holding);
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
