@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/ascii_case.h"
 
@@ -60,13 +61,30 @@ std::string pathIn(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::vector<std::string> applicationPaths(std::span<const std::string> operands, Output& errors,
-                                          bool& allRead) {
+std::string FileList::path(std::size_t index) const {
+  const Entry& entry = entries_[index];
+  const std::size_t begin = index == 0 ? 0 : entries_[index - 1].end;
+  return pathIn(directories_[entry.directory], names_.substr(begin, entry.end - begin));
+}
+
+std::size_t FileList::addDirectory(std::string directory) {
+  directories_.push_back(std::move(directory));
+  return directories_.size() - 1;
+}
+
+void FileList::add(std::size_t directory, std::string_view name) {
+  names_ += name;
+  entries_.push_back({names_.size(), directory});
+  longest_ = std::max(longest_, path(entries_.size() - 1).size());
+}
+
+FileList applicationPaths(std::span<const std::string> operands, Output& errors, bool& allRead) {
   const std::string here;  // the current directory, whose files are named without a path
   const std::span<const std::string> given =
       operands.empty() ? std::span<const std::string>(&here, 1) : operands;
-  std::vector<std::string> paths;
+  FileList files;
   std::vector<std::string> names;
+  std::optional<std::size_t> asGiven;  // the "directory" of FILE operands: their paths alone
   for (const std::string& operand : given) {
     struct stat status {};
     const std::string directory = operand.empty() ? "." : operand;
@@ -76,7 +94,8 @@ std::vector<std::string> applicationPaths(std::span<const std::string> operands,
       continue;
     }
     if (!S_ISDIR(status.st_mode)) {
-      paths.push_back(operand);
+      if (!asGiven) asGiven = files.addDirectory("");
+      files.add(*asGiven, operand);
       continue;
     }
     std::string why;
@@ -85,9 +104,10 @@ std::vector<std::string> applicationPaths(std::span<const std::string> operands,
       allRead = false;
       continue;
     }
-    for (const std::string& name : names) paths.push_back(pathIn(operand, name));
+    const std::size_t index = files.addDirectory(operand);
+    for (const std::string& name : names) files.add(index, name);
   }
-  return paths;
+  return files;
 }
 
 }  // namespace desk

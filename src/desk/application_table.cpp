@@ -76,10 +76,10 @@ void appendName(std::string& out, std::string_view text, std::size_t width, bool
 
 }  // namespace
 
-ApplicationTable::ApplicationTable(std::span<const std::string> files, int width) : files_(files) {
+ApplicationTable::ApplicationTable(const FileList& files, int width) : files_(files) {
   const form::FieldTable& fields = formFields();
   std::size_t fileWidth = 4;
-  for (const std::string& file : files) fileWidth = std::max(fileWidth, file.size());
+  fileWidth = std::max(fileWidth, files.longestPath());
   std::size_t fixed = 0;
   std::size_t text = 0;
   for (const Heading& heading : kHeadings) {
@@ -141,13 +141,13 @@ std::string ApplicationTable::row(std::size_t index, const form::ApplicationValu
   const auto sameBbs = seen(bbsPhones_, kBbsPhoneField);
   const auto sameVoice = seen(voicePhones_, kVoicePhoneField);
   if (sameBbs && sameVoice && *sameBbs == *sameVoice)
-    note = "the same BBS phone and voice phone as " + files_[*sameBbs];
+    note = "the same BBS phone and voice phone as " + files_.path(*sameBbs);
   else if (sameBbs)
-    note = "the same BBS phone as " + files_[*sameBbs];
+    note = "the same BBS phone as " + files_.path(*sameBbs);
   else if (sameVoice)
-    note = "the same voice phone as " + files_[*sameVoice];
+    note = "the same voice phone as " + files_.path(*sameVoice);
   if (sameBbs && sameVoice && *sameBbs != *sameVoice)
-    note += ", the same voice phone as " + files_[*sameVoice];
+    note += ", the same voice phone as " + files_.path(*sameVoice);
 
   std::string out;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -155,7 +155,7 @@ std::string ApplicationTable::row(std::size_t index, const form::ApplicationValu
     if (i > 0) out.append(kGap, ' ');
     const bool pad = i + 1 < columns_.size();
     if (column.field == kFileColumn)
-      appendName(out, files_[index], column.width, pad);
+      appendName(out, files_.path(index), column.width, pad);
     else if (column.field == kMarkColumn)
       appendName(out, note.empty() ? "" : kMark, column.width, pad);
     else

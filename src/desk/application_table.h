@@ -5,10 +5,10 @@
 // row is marked "=", and a line under it names the earlier row's file.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <unordered_map>
 
+#include "desk/application_files.h"
 #include "form/application_lines.h"
 
 namespace desk {
@@ -17,7 +17,7 @@ class ApplicationTable {
  public:
   // `files`: the paths of every file that may be listed, so that the file column fits the
   // longest. `width`: the columns to fit, 0 for no limit.
-  ApplicationTable(std::span<const std::string> files, int width);
+  ApplicationTable(const FileList& files, int width);
 
   // The header row, with its line end.
   std::string header() const;
@@ -31,7 +31,7 @@ class ApplicationTable {
     std::size_t width;
   };
 
-  std::span<const std::string> files_;
+  const FileList& files_;
   std::vector<Column> columns_;
   // Phone numbers by their digits, and the first row that had each.
   std::unordered_map<std::uint64_t, std::size_t> voicePhones_;

@@ -17,20 +17,21 @@ namespace {
 // holds them, to `use`; a
 // file that cannot be read or is not an application is reported on `errors`. The status.
 template <class Use>
-int forEachApplication(std::span<const std::string> operands, Output& errors,
-                       std::vector<std::string>& paths, Use use) {
+int forEachApplication(std::span<const std::string> operands, Output& errors, FileList& paths,
+                       Use use) {
   bool allRead = true;
   paths = applicationPaths(operands, errors, allRead);
   ApplicationReader reader;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const ApplicationRead& read = reader.read(paths[i]);
+    const std::string path = paths.path(i);
+    const ApplicationRead& read = reader.read(path);
     if (!read.failure.empty()) {
-      errors.write("nodeapp: " + paths[i] + ": " + read.failure + "\n");
+      errors.write("nodeapp: " + path + ": " + read.failure + "\n");
       allRead = false;
     } else if (!read.lines.values) {
       // The load's message in brackets, unless it says no more than that.
       const std::string& why = read.lines.error;
-      errors.write("nodeapp: " + paths[i] + ": not an application file" +
+      errors.write("nodeapp: " + path + ": not an application file" +
                    (why == form::kNotAnApplicationFile ? "" : " (" + why + ")") + "\n");
       allRead = false;
     } else {
@@ -44,10 +45,11 @@ int forEachApplication(std::span<const std::string> operands, Output& errors,
 
 int checkApplications(std::span<const std::string> operands, Output& out, Output& errors) {
   bool allSound = true;
-  const std::vector<std::string> paths = applicationPaths(operands, errors, allSound);
+  const FileList paths = applicationPaths(operands, errors, allSound);
   ApplicationReader reader;
   std::string lines;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string path = paths.path(i);
     const std::vector<Fault> faults = checkApplication(reader.read(path), reader.labels());
     if (faults.empty()) continue;
     allSound = false;
@@ -69,7 +71,7 @@ int checkApplications(std::span<const std::string> operands, Output& out, Output
 
 int listApplications(std::span<const std::string> operands, int width, Output& out,
                      Output& errors) {
-  std::vector<std::string> paths;
+  FileList paths;
   std::optional<ApplicationTable> table;
   return forEachApplication(operands, errors, paths,
                             [&](std::size_t index, const form::ApplicationValues& values) {
@@ -84,12 +86,12 @@ int listApplications(std::span<const std::string> operands, int width, Output& o
 int exportApplications(ExportFormat format, std::span<const std::string> operands, Output& out,
                        Output& errors) {
   out.write(exportHeader(format));
-  std::vector<std::string> paths;
+  FileList paths;
   std::string row;
   return forEachApplication(operands, errors, paths,
                             [&](std::size_t index, const form::ApplicationValues& values) {
                               row.clear();
-                              appendExportRow(format, paths[index], values, row);
+                              appendExportRow(format, paths.path(index), values, row);
                               out.write(row);
                             });
 }

@@ -161,6 +161,7 @@ struct Dos::Search {
   Path directory;
   std::vector<Match> matches;
   std::size_t next = 0;
+  std::map<std::string, Shown>* shown = nullptr;  // shown_[directory], once an alias is shown
 };
 
 struct Dos::Listing {
@@ -411,7 +412,12 @@ void Dos::FindNext(std::string& name) {
   if (!search_ || search_->next >= search_->matches.size()) return;
   const Search::Match& found = search_->matches[search_->next++];
   std::copy_n(found.name.begin(), std::min(found.name.size(), kNameText), name.begin());
-  if (!found.host.empty()) remember(search_->directory, found.host, found.name, false);
+  if (found.host.empty()) return;
+  // The directory's names looked up once a search: a search of a large directory hands out
+  // tens of thousands of aliases, and a path compares slowly.
+  if (!search_->shown) search_->shown = &shown_[search_->directory];
+  Shown& shown = (*search_->shown)[found.host];
+  shown.name = found.name;
 }
 
 void Dos::EndSearch() {

@@ -25,9 +25,11 @@ LineReader::LineReader(Source source, std::size_t byteLimit)
 bool LineReader::fill() {
   if (position_ < filled_) return true;
   if (sourceEnded_) return false;
-  block_.resize(kBlockSize);
+  // Left uninitialised: the source fills what is read, and filling 64 KB with zeros first
+  // would cost more than reading an application file.
+  if (!block_) block_.reset(new char[kBlockSize]);
   position_ = 0;
-  filled_ = source_(std::span<char>(block_));
+  filled_ = source_(std::span<char>(block_.get(), kBlockSize));
   sourceEnded_ = filled_ == 0;
   return !sourceEnded_;
 }
@@ -45,7 +47,7 @@ std::string LineReader::readLine() {
       overLimit_ = true;
       throw FileError(kPastEnd);
     }
-    const char* begin = block_.data() + position_;
+    const char* begin = block_.get() + position_;
     const std::size_t window = std::min(filled_ - position_, limit_ - taken_);
     const char* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', window));
     const std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - begin) : window;

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -44,7 +44,7 @@ class LineReader {
   Source source_;
   std::size_t limit_;
   std::size_t taken_ = 0;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // kBlockSize bytes, once a block is read
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool sourceEnded_ = false;

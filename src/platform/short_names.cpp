@@ -76,11 +76,18 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
       oneFamily_(hosts_.size() > kMostEntriesInFamilies),
       checkpoint_(std::move(betweenEntries)) {
   taken_.reserve(hosts_.size());
-  // The names remembered, unless an earlier entry took it or it is another entry's own.
+  // The names remembered, unless an earlier entry took it or it is another entry's own (the
+  // 8.3 host names, upper-cased, gathered once: a directory may remember an alias for each of
+  // tens of thousands of entries).
+  std::unordered_set<std::string> ownNames;
+  if (!remembered.empty()) {
+    for (const auto& host : hosts_)
+      if (isShortName(host)) ownNames.insert(upperAscii(host));
+  }
   for (const auto& [host, name] : remembered) {
     const auto index = find(host);
     if (!index || taken_.contains(name)) continue;
-    if (name != upperAscii(host) && isOwnNameOfAnEntry(name)) continue;
+    if (name != upperAscii(host) && ownNames.contains(name)) continue;
     shortNames_[*index] = name;
     taken_.insert(shortNames_[*index]);
   }
@@ -91,17 +98,6 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
     shortNames_[i] = upperAscii(hosts_[i]);
     if (!taken_.insert(shortNames_[i]).second) shortNames_[i].clear();
   }
-}
-
-// Whether a host name of the directory is `name` but for case. An alias holds a "~", so only
-// host names that hold one need a look, unless `name` holds none.
-bool ShortNames::isOwnNameOfAnEntry(std::string_view name) const {
-  const bool tilde = name.find('~') != std::string_view::npos;
-  for (const auto& host : hosts_) {
-    if (tilde && host.find('~') == std::string::npos) continue;
-    if (isShortName(host) && upperAscii(host) == name) return true;
-  }
-  return false;
 }
 
 std::optional<std::size_t> ShortNames::find(std::string_view host) const {

@@ -86,7 +86,6 @@ class ShortNames {
   // them when no families are told apart). `wanted` must answer alike for a whole family.
   void assignWhere(const std::function<bool(const AliasParts&)>& wanted);
   std::string nextAlias(const AliasParts& parts);
-  bool isOwnNameOfAnEntry(std::string_view name) const;
   void checkpoint() const {
     if (checkpoint_) checkpoint_();
   }

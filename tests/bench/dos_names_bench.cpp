@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The DOS view of a host directory: giving every name its 8.3 name, and a whole search
-// (FindFirst, then FindNext to the end) of "*.APP", at 10 to 100,000 names.
+// (FindFirst, then FindNext to the end) of "*.APP", at 10 to 100,000 names, first and again.
 //
 // Two kinds of directory, a quarter each of short *.app names, long *.app names, short other
 // names and long other names: long names that share one stem ("application-000001.app"),
@@ -106,6 +106,25 @@ void BM_WholeSearch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A search again on a machine that has handed out every name once, as the pick list does when
+// it pages through a large directory: every alias shown is remembered and kept.
+void BM_SearchAgain(benchmark::State& state) {
+  const fs::path& directory = directories.of(static_cast<int>(state.range(0)), state.range(1) != 0);
+  platform::Dos dos(directory);
+  std::string name(12, ' ');
+  for (dos.FindFirst(0, "*.APP", name); name[0] != ' '; dos.FindNext(name)) {
+  }
+  dos.EndSearch();
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (dos.FindFirst(0, "*.APP", name); name[0] != ' '; dos.FindNext(name)) ++found;
+    dos.EndSearch();
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"names", "shared"});
   for (const int shared : {1, 0})
@@ -115,6 +134,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_AssignShortNames)->Apply(Sizes);
 BENCHMARK(BM_WholeSearch)->Apply(Sizes);
+BENCHMARK(BM_SearchAgain)->Apply(Sizes);
 
 }  // namespace
 
