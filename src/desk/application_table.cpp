@@ -77,6 +77,9 @@ void appendName(std::string& out, std::string_view text, std::size_t width, bool
 }  // namespace
 
 ApplicationTable::ApplicationTable(const FileList& files, int width) : files_(files) {
+  // Room for every file's phones from the start: no table of them is copied while it grows.
+  voicePhones_.reserve(files.size());
+  bbsPhones_.reserve(files.size());
   const form::FieldTable& fields = formFields();
   std::size_t fileWidth = 4;
   fileWidth = std::max(fileWidth, files.longestPath());
