@@ -76,18 +76,26 @@ ShortNames::ShortNames(std::vector<std::string> sortedHostNames, const Remembere
       oneFamily_(hosts_.size() > kMostEntriesInFamilies),
       checkpoint_(std::move(betweenEntries)) {
   taken_.reserve(hosts_.size());
-  // The names remembered, unless an earlier entry took it or it is another entry's own (the
-  // 8.3 host names, upper-cased, gathered once: a directory may remember an alias for each of
-  // tens of thousands of entries).
-  std::unordered_set<std::string> ownNames;
+  // The names remembered, unless an earlier entry took it or it is another entry's own. A
+  // remembered alias holds a "~", so only the host names that hold one can be it: those are
+  // gathered once (a directory may remember an alias for each of tens of thousands of
+  // entries); a remembered name without one is looked for among all host names.
+  std::unordered_set<std::string> ownNamesWithTilde;
   if (!remembered.empty()) {
     for (const auto& host : hosts_)
-      if (isShortName(host)) ownNames.insert(upperAscii(host));
+      if (host.find('~') != std::string::npos && isShortName(host))
+        ownNamesWithTilde.insert(upperAscii(host));
   }
+  const auto isOwnNameOfAnEntry = [&](const std::string& name) {
+    if (name.find('~') != std::string::npos) return ownNamesWithTilde.contains(name);
+    return std::any_of(hosts_.begin(), hosts_.end(), [&](const std::string& host) {
+      return isShortName(host) && upperAscii(host) == name;
+    });
+  };
   for (const auto& [host, name] : remembered) {
     const auto index = find(host);
     if (!index || taken_.contains(name)) continue;
-    if (name != upperAscii(host) && ownNames.contains(name)) continue;
+    if (name != upperAscii(host) && isOwnNameOfAnEntry(name)) continue;
     shortNames_[*index] = name;
     taken_.insert(shortNames_[*index]);
   }

@@ -16,42 +16,22 @@
 #include <vector>
 
 #include "desk/desk_commands.h"
+#include "form/application_lines.h"
+#include "form/field_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 22> kPrefixes = {"NAME: ",
-                                                   "AGE: ",
-                                                   "BIRTH DATA: ",
-                                                   "VOICE PHONE: ",
-                                                   "ADDRESS: ",
-                                                   "         ",
-                                                   "",
-                                                   "BBS NAME: ",
-                                                   "BBS PHONE: ",
-                                                   "BBS SOFTWARE: ",
-                                                   "BBS MAP NAME: ",
-                                                   "MAILER: ",
-                                                   "CRASH MAIL SUPPORT: ",
-                                                   "MODEM BRAND: ",
-                                                   "MAX BAUD: ",
-                                                   "MNP SUPPORT: ",
-                                                   "HOURS: ",
-                                                   "SYSTEM RUNNING: ",
-                                                   "USERS: ",
-                                                   "APPLY FOR HUB: ",
-                                                   "HUB TOVARO ADDRESS: ",
-                                                   "OTHER ADDRESS: "};
-
-// Application `i`: its own name and phones, a code page 437 letter in every seventh.
+// Application `i`, as the form writes it: its own name and phones, a code page 437 letter in
+// every seventh.
 std::string application(int i) {
   char phone[32], bbsPhone[32], name[32], board[32];
   std::snprintf(phone, sizeof phone, "1-555-%03d-%04d", i / 10000, i % 10000);
   std::snprintf(bbsPhone, sizeof bbsPhone, "1-556-%03d-%04d", i / 10000, i % 10000);
   std::snprintf(name, sizeof name, "Sysop Number %d", i);
   std::snprintf(board, sizeof board, "Board %d, the BBS", i);
-  const std::array<std::string, 21> values = {
+  const form::ApplicationValues values = {
       name,          "42",          "03/14/84",
       phone,         "12 Elm Road", i % 7 == 0 ? "Caf\x82 Street" : "Springfield",
       board,         bbsPhone,      "Wildcat 4.0",
@@ -60,8 +40,8 @@ std::string application(int i) {
       "24 hours",    "91/06",       "350",
       "NO",          "1:234/5",     ""};
   std::string file;
-  for (std::size_t line = 0, k = 0; line < kPrefixes.size(); ++line) {
-    if (line != 6) file += std::string(kPrefixes[line]) + values[k++];
+  for (const std::string& line : form::ToLines(form::buildFileLabels(), values)) {
+    file += line;
     file += "\r\n";
   }
   return file;
