@@ -231,7 +231,10 @@ int main(int argc, char** argv) {
                                   : static_cast<platform::Backend&>(*backend);
     form::Program program(seam, line.directory,
                           draftPlace(line.directory, drop ? callerOf(*drop) : std::string()));
-    if (drop) program.form.setCallerName(drop->realName);
+    if (drop) {
+      program.form.setCallerName(drop->realName);
+      program.form.keepEveryApplication();
+    }
     const int code = program.run();
     backend->leave();
     return code;

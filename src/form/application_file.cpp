@@ -37,6 +37,18 @@ std::string Form::MakeFileName() const {
   return form::MakeFileName(fieldTable_[0].value, fieldTable_[3].value);
 }
 
+std::string Form::saveUnderFreeName(const std::string& name) {
+  constexpr int kMostNumbers = 999;
+  const ApplicationLines lines = ToLines(fileLabels_, valuesOf(fieldTable_));
+  for (int number = 0; number <= kMostNumbers; ++number) {
+    std::string candidate = number == 0 ? name : numberedFileName(name, number);
+    platform::TextFileWriter file(dos_, candidate);
+    for (const std::string& line : lines) file.writeLine(line);
+    if (file.closeAsNew()) return candidate;
+  }
+  throw platform::FileError("Too many files of this name");
+}
+
 bool Form::SaveApplication() {
   const std::string fileName = MakeFileName();
 
@@ -47,12 +59,17 @@ bool Form::SaveApplication() {
   tellDraftTrouble(11, 21);
 
   if (askYesNo(console_, 12, 25, "SAVE")) {
+    std::string savedAs = fileName;
     try {
       if (!isSafeFileName(fileName)) throw platform::FileError("Bad file name");
-      platform::TextFileWriter file(dos_, fileName, backupFileName(fileName));
-      for (const std::string& line : ToLines(fileLabels_, valuesOf(fieldTable_)))
-        file.writeLine(line);
-      file.close();
+      if (keepEveryApplication_) {
+        savedAs = saveUnderFreeName(fileName);
+      } else {
+        platform::TextFileWriter file(dos_, fileName, backupFileName(fileName));
+        for (const std::string& line : ToLines(fileLabels_, valuesOf(fieldTable_)))
+          file.writeLine(line);
+        file.close();
+      }
     } catch (const platform::FileError& error) {
       // Nothing was written: back to the form with every value as it was.
       showFileError(toolkit_, mouse_, error.what());
@@ -61,8 +78,14 @@ bool Form::SaveApplication() {
       return false;
     }
     console_.setColour(15, 0);
-    console_.locate(14, 25);
-    console_.printLine("File Saved...");
+    if (savedAs == fileName) {
+      console_.locate(14, 25);
+      console_.printLine("File Saved...");
+    } else {
+      // Another caller's application has the name: this one went under another.
+      console_.locate(14, 22);
+      console_.printLine("Saved as " + savedAs);
+    }
     ResetForm();
     draft_.keepAsSaved();
   }

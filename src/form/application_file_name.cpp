@@ -20,6 +20,18 @@ bool isSafeFileName(std::string_view name) {
   return lib::FilePicker::IsLegalFileName(name);
 }
 
+std::string numberedFileName(std::string_view name, int number) {
+  const std::size_t dot = name.rfind('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
+  const std::size_t tailLength = std::min<std::size_t>(base.size(), 4);
+  const std::string digits = std::to_string(number);
+  const std::size_t room = 8 - std::min<std::size_t>(8, tailLength + digits.size());
+  const std::string_view letters = base.substr(0, base.size() - tailLength);
+  return std::string(letters.substr(0, room)) + digits + std::string(base.substr(letters.size())) +
+         std::string(extension);
+}
+
 std::string backupFileName(std::string_view name) {
   return std::string(name.substr(0, name.rfind('.'))) + ".BAK";
 }

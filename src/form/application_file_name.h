@@ -17,6 +17,11 @@ std::string MakeFileName(std::string_view name, std::string_view phone);
 // wildcard and no path, so that it can only name a file in the current directory.
 bool isSafeFileName(std::string_view name);
 
+// Another name of the same form for an application whose name is taken (`number` from 1):
+// the number goes between the name's letters and the phone's four characters, the letters cut
+// so that the base name keeps to eight ("Anne0142.APP", 1: "Ann10142.APP", 12: "An120142.APP").
+std::string numberedFileName(std::string_view name, int number);
+
 // The name a replaced file is kept under: the same base name with the extension ".BAK".
 std::string backupFileName(std::string_view name);
 

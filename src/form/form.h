@@ -33,6 +33,10 @@ class Form {
   // A door's caller, by the name the board knows (its code page 437 bytes): "Your Name" starts
   // out as that name whenever the form is empty. Characters a field cannot hold are left out.
   void setCallerName(std::string_view name);
+  // For many callers saving in one directory (a door on several nodes): a save never replaces
+  // an application; where the name is taken, the first free numbered name of the same form is
+  // used, and the save box says which.
+  void keepEveryApplication() { keepEveryApplication_ = true; }
 
   // --- Main loop (main_loop.cpp) ---
   int RunForm();
@@ -85,6 +89,10 @@ class Form {
   int fieldCount_ = 0;
   bool quitRequested_ = false;
   std::string callerName_;
+  bool keepEveryApplication_ = false;
+  // Writes the application under `name` or, where that is taken, the first free numbered
+  // name; the name it went under.
+  std::string saveUnderFreeName(const std::string& name);
 };
 
 }  // namespace form

@@ -219,6 +219,37 @@ void TextFileWriter::close() {
   if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
 }
 
+bool TextFileWriter::closeAsNew() {
+  Impl& file = *impl_;
+  if (file.fd < 0) return true;
+  file.flush();
+  if (::fsync(file.fd) != 0) file.fail(errno);
+  {
+    const NameLock lock(file.target, kLockLimit);
+    if (lock.error() == ETIMEDOUT) file.fail(FileError(kLockedOut));
+    if (lock.error() != 0) file.fail(lock.error());
+    try {
+      file.resolve();  // a save of the name in other letters may have made the file meanwhile
+    } catch (const FileError&) {
+      file.discard();
+      throw;
+    }
+    // A second name for the new file: made only where the name is free, in one step.
+    if (::link(file.temporary.c_str(), file.target.c_str()) != 0) {
+      const int error = errno;
+      file.discard();
+      if (error == EEXIST) return false;
+      throw errorFor(error);
+    }
+    ::unlink(file.temporary.c_str());
+    file.temporary.clear();
+  }
+  ::close(file.fd);
+  file.fd = -1;
+  if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
+  return true;
+}
+
 void TextFileWriter::Impl::putInPlace() {
   const NameLock lock(target, kLockLimit);
   if (lock.error() == ETIMEDOUT) fail(FileError(kLockedOut));

@@ -34,6 +34,10 @@ class TextFileWriter {
   void writeLine(std::string_view text);  // followed by carriage return and line feed
   // Puts the file in place. A second close() does nothing.
   void close();
+  // Puts the file in place only where no file has its name, whatever other saves of the name
+  // do meanwhile: false, with nothing written, where one has (this writer is then closed).
+  // Never replaces, so no backup is kept.
+  bool closeAsNew();
 
  private:
   struct Impl;
