@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Builds the web page's backend and the program on it, with drive C: in the browser's lasting
-// storage, runs the program and tells the page how it ended.
+// storage and the draft of unsaved values in it too, runs the program and tells the page how
+// it ended.
 
 #include <exception>
 
+#include "form/draft_place.h"
 #include "form/program.h"
 #include "platform/backend.h"
+#include "platform/web/state_storage.h"
 #include "platform/web/web_backend.h"
 
 namespace {
 
 // The directory the program starts in: C:\NODEAPP, kept in the browser across visits.
 constexpr const char* kDriveDirectory = "/nodeapp";
+// Where the draft of unsaved values is written, apart from drive C:; the page keeps it in the
+// browser's storage.
+constexpr const char* kStateDirectory = "/state/nodeapp";
 
 }  // namespace
 
@@ -19,7 +25,12 @@ int main() {
   platform::web::mountDrive(kDriveDirectory);
   platform::web::WebBackend backend;
   try {
-    form::Program program(backend, kDriveDirectory);
+    form::Program program(backend, kDriveDirectory,
+                          form::DraftPlace{kStateDirectory, form::DraftKey{kDriveDirectory, {}}});
+    if (const auto& draft = program.form.draft().path())
+      platform::web::keepStateFile(draft->string());
+    program.form.draft().watch({.stored = [] { platform::web::storeStateFile(); },
+                                .unsaved = [](bool on) { platform::web::tellUnsaved(on); }});
     const int code = program.run();
     backend.ended(code, "");
     return code;

@@ -106,9 +106,11 @@ void DraftKeeper::keepAsSaved() {
   onDisk_ = saved_;
   changedSince_.reset();
   failedWith_.reset();
+  tellUnsaved(false);
   if (!path_) return;
   try {
     platform::removeStateFile(*path_);
+    tellStored();
   } catch (const std::system_error&) {
     failed(*saved_);
   }
@@ -132,8 +134,10 @@ bool DraftKeeper::takeTrouble() {
 }
 
 std::optional<platform::Time> DraftKeeper::due(platform::Time now) {
-  if (!saved_ || !path_) return std::nullopt;
+  if (!saved_) return std::nullopt;
   const ApplicationLines lines = linesNow();
+  tellUnsaved(lines != *saved_);
+  if (!path_) return std::nullopt;
   // Nothing new for the file, or values whose write has just failed: no wake-up for them.
   if (lines == onDisk_ || lines == failedWith_) {
     changedSince_.reset();
@@ -163,9 +167,20 @@ void DraftKeeper::put(const ApplicationLines& lines) {
     }
     onDisk_ = lines;
     failedWith_.reset();
+    tellStored();
   } catch (const std::system_error&) {
     failed(lines);
   }
+}
+
+void DraftKeeper::tellUnsaved(bool unsaved) {
+  if (unsaved == toldUnsaved_) return;
+  toldUnsaved_ = unsaved;
+  if (watcher_.unsaved) watcher_.unsaved(unsaved);
+}
+
+void DraftKeeper::tellStored() {
+  if (watcher_.stored) watcher_.stored();
 }
 
 void DraftKeeper::failed(const ApplicationLines& lines) {

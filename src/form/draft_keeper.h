@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,15 @@ class DraftKeeper : public platform::WaitTask {
   // Whether a draft could not be written and the operator has not been told yet; true once.
   bool takeTrouble();
 
+  // What the program around the form is told, where it must act on the draft itself: the web
+  // page stores the browser's files after each change of the draft, and warns before it is
+  // left while values are unsaved.
+  struct Watcher {
+    std::function<void()> stored;       // the draft file was written or removed
+    std::function<void(bool)> unsaved;  // the values now differ from the saved ones, or no longer
+  };
+  void watch(Watcher watcher) { watcher_ = std::move(watcher); }
+
   // platform::WaitTask
   std::optional<platform::Time> due(platform::Time now) override;
   void run(platform::Time now) override;
@@ -75,6 +85,8 @@ class DraftKeeper : public platform::WaitTask {
   void put(const ApplicationLines& lines);
   // The write of `lines` failed: told once, and tried again only for other values.
   void failed(const ApplicationLines& lines);
+  void tellUnsaved(bool unsaved);
+  void tellStored();
 
   const FieldTable& table_;
   const FileLabelTable& labels_;
@@ -90,6 +102,8 @@ class DraftKeeper : public platform::WaitTask {
   bool trouble_ = false;
   bool troubleTold_ = false;
   std::size_t writes_ = 0;
+  Watcher watcher_;
+  bool toldUnsaved_ = false;
 };
 
 }  // namespace form

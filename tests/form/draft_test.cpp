@@ -121,6 +121,22 @@ TEST_F(Drafts, NoneWhileTheFormHoldsOnlyItsFirstValues) {
   EXPECT_EQ(run.program.form.draft().writes(), 0u);
 }
 
+TEST_F(Drafts, TheProgramAroundTheFormIsToldOfUnsavedValuesAndOfEachStore) {
+  HeadlessRun run({}, place());
+  std::vector<bool> unsaved;
+  std::size_t stores = 0;
+  run.program.form.draft().watch(
+      {.stored = [&] { ++stores; }, .unsaved = [&](bool on) { unsaved.push_back(on); }});
+  passOpening(run);
+  run.backend.type("Ann");
+  run.backend.type(keys::kCtrlF8);
+  run.backend.type("Bo");
+  run.backend.endAfterScript(kHangUp);
+  EXPECT_THROW(run.run(), platform::Shutdown);
+  EXPECT_EQ(unsaved, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(stores, 3u) << "Ann written, removed by the clear, Bo written";
+}
+
 // --- At once when the run is ended from outside -------------------------------------------
 
 class EndedFromOutside : public Drafts, public ::testing::WithParamInterface<int> {};

@@ -216,7 +216,7 @@ class WebPageTest(PageTestCase):
 
 # The test modules beside this one; `-k PATTERN` picks tests by name.
 TEST_MODULES = ["browser_test", "drive_test", "fit_and_touch_test", "narration_test",
-                "page_behaviour_test"]
+                "page_behaviour_test", "draft_test"]
 
 
 def main():

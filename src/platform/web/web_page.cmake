@@ -11,7 +11,7 @@ set_target_properties(nodeapp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NODEAPP_SITE
 target_link_options(nodeapp PRIVATE
   # The program's waits block: Asyncify unwinds to the browser and back at each one.
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['page_sleep','page_mount_drive']"
+  "-sASYNCIFY_IMPORTS=['page_sleep','page_mount_drive','page_keep_state_file']"
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
