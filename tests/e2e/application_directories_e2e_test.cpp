@@ -16,8 +16,7 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kCtrlF10 = "\x1b[21;5~";  // as xterm sends them
-constexpr const char* kCtrlF5 = "\x1b[15;5~";
+constexpr const char* kCtrlF5 = "\x1b[15;5~";  // as xterm sends it
 constexpr uid_t kNobody = 65534;
 
 namespace fs = std::filesystem;
@@ -58,14 +57,8 @@ TEST(ApplicationDirectoriesInATerminal, LoadAndSaveBelowAParentThatCannotBeListe
   // The only file loads at once through the path the pick list returns.
   session.send(kCtrlF5);
   ASSERT_TRUE(session.waitForTextAt(3, 15, "Jane Smith")) << session.dump();
-  session.send(kCtrlF10);
-  ASSERT_TRUE(session.waitForTextAt(11, 24, "SAVE (Y/N): ")) << session.dump();
-  session.send("y");
-  ASSERT_TRUE(session.waitForTextAt(15, 28, "QUIT (Y/N): ")) << session.dump();
-  session.send("y");
-  ASSERT_TRUE(continueThroughBoxes(session)) << session.dump();
-  const auto status = session.waitExit();
-  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+  const auto status = saveAndQuit(session, 'y');
+  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << session.dump();
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   EXPECT_EQ(scratch.read("Locked parent/forms/Jane0123.APP"), jane);

@@ -89,15 +89,8 @@ TEST(ApplicationFileInATerminal, SavedFileHasItsBytesAndLoadsBackIntoTheForm) {
   EXPECT_EQ(session.textAt(4, 16, 8), "12/11/75");
   EXPECT_EQ(session.textAt(4, 54, 14), "1-555-010-0142");
 
-  session.send(kCtrlF10);
-  ASSERT_TRUE(session.waitForTextAt(11, 24, "SAVE (Y/N): ")) << session.dump();
-  session.send("n");
-  ASSERT_TRUE(session.waitForTextAt(15, 28, "QUIT (Y/N): ")) << session.dump();
-  session.send("y");
-  ASSERT_TRUE(continueThroughBoxes(session)) << session.dump();
-
-  const auto status = session.waitExit();
-  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+  const auto status = saveAndQuit(session, 'n');
+  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << session.dump();
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 

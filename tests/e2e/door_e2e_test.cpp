@@ -110,14 +110,8 @@ class Door : public ::testing::Test {
     ASSERT_TRUE(session.waitUntil([&] { return session.cursor().first > 15; })) << session.dump();
     session.send(kPgUp);
     ASSERT_TRUE(session.waitUntil([&] { return session.cursor().first == 3; })) << session.dump();
-    session.send(kCtrlF10);
-    ASSERT_TRUE(session.waitForTextAt(11, 24, "SAVE (Y/N): ")) << session.dump();
-    session.send("y");
-    ASSERT_TRUE(session.waitForTextAt(15, 28, "QUIT (Y/N): ")) << session.dump();
-    session.send("y");
-    ASSERT_TRUE(continueThroughBoxes(session)) << session.dump();
-    const auto status = session.waitExit();
-    ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+    const auto status = saveAndQuit(session, 'y');  // SyncTERM's Ctrl F10 is xterm's
+    ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << session.dump();
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(directory_.read("apps/Ann0142.APP").starts_with("NAME: Ann Lees\r\nAGE: 37\r\n"));
   }

@@ -502,6 +502,16 @@ bool continueThroughBoxes(PtySession& session, int originRow, int originColumn) 
   return true;
 }
 
+std::optional<int> saveAndQuit(PtySession& session, char saveAnswer) {
+  session.send("\x1b[21;5~");
+  if (!session.waitForTextAt(11, 24, "SAVE (Y/N): ")) return std::nullopt;
+  session.send(std::string(1, saveAnswer));
+  if (!session.waitForTextAt(15, 28, "QUIT (Y/N): ")) return std::nullopt;
+  session.send("y");
+  if (!continueThroughBoxes(session)) return std::nullopt;
+  return session.waitExit();
+}
+
 std::string describeStatus(std::optional<int> status) {
   if (!status) return "still running";
   if (WIFEXITED(*status)) return "exit code " + std::to_string(WEXITSTATUS(*status));

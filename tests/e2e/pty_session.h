@@ -182,6 +182,11 @@ class PtySession {
 // 0-based origin of the terminal. False when a box did not come in time.
 bool continueThroughBoxes(PtySession& session, int originRow = 0, int originColumn = 0);
 
+// Ctrl F10 (as xterm and SyncTERM send it), `saveAnswer` to the save question, Y to the quit
+// question and C to the two closing boxes, then the program's end: its wait status, or
+// nullopt when a question or box did not come in time or the program did not end.
+std::optional<int> saveAndQuit(PtySession& session, char saveAnswer);
+
 // The wait status as words, for failure messages.
 std::string describeStatus(std::optional<int> status);
 
