@@ -203,5 +203,33 @@ TEST_F(Door, ADropFileOfNoKnownKindIsRefusedWithStatus2) {
       << session.transcript();
 }
 
+// --charset holds for every run: here a terminal that draws code page 437 outside a door, and a
+// name the program does not know.
+TEST_F(Door, TheCharsetOptionHoldsOutsideADoorToo) {
+  SessionOptions options;
+  options.directory = directory_.path();
+  options.arguments = {"--charset=cp437"};
+  options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
+                         "HOME=" + directory_.path().string()};
+  options.cp437 = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.waitForTextAt(15, 29, "(C)ontinue")) << session.dump();
+  EXPECT_NE(session.transcript().find_first_of("\xB3\xBA\xC4\xCD"), std::string::npos)
+      << "the boxes' lines as code page 437 bytes";
+  EXPECT_TRUE(session.screenContains("─") || session.screenContains("═")) << session.dump();
+  EXPECT_EQ(session.transcript().find("\xE2\x94"), std::string::npos) << "a line drawn in UTF-8";
+  EXPECT_EQ(session.transcript().find("\xE2\x95"), std::string::npos) << "a box drawn in UTF-8";
+
+  options.arguments = {"--charset=latin1"};
+  PtySession refused(options);
+  const auto status = refused.waitExit();
+  ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_NE(refused.transcript().find(
+                "nodeapp: invalid argument 'latin1' for '--charset' (utf-8, cp437 or ascii)"),
+            std::string::npos)
+      << refused.transcript();
+}
+
 }  // namespace
 }  // namespace e2e
