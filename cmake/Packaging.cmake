@@ -49,7 +49,8 @@ add_custom_target(nodeapp_user_readme ALL DEPENDS ${PROJECT_BINARY_DIR}/README.m
 install(FILES ${PROJECT_BINARY_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The pictures of the form (the web page's picture belongs to the sources' README only).
 file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${NODEAPP_PICTURES}
+install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${PROJECT_SOURCE_DIR}/docs/door.md
+              ${NODEAPP_PICTURES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME nodeapp)
