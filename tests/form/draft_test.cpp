@@ -226,11 +226,7 @@ TEST_F(Drafts, OfferedAtTheNextStartAndRestoredWithY) {
   HeadlessRun run({}, place());
   passOpening(run);
   run.backend.type("y");  // restore
-  run.backend.type(kCtrlF10);
-  run.backend.type("y");  // save
-  run.backend.type("y");  // quit
-  run.backend.type("c");
-  run.backend.type("c");
+  testing_support::saveAndQuit(run);
   ASSERT_EQ(run.run(), 0);
 
   const auto& waits = run.backend.idleScreens();
@@ -326,11 +322,7 @@ TEST_P(CannotBeWritten, IsToldOnceInTheNextQuestionAndTheFormGoesOn) {
   run.backend.type(kCtrlF10);
   run.backend.type("n");  // save
   run.backend.type("n");  // quit
-  run.backend.type(kCtrlF10);
-  run.backend.type("y");  // save
-  run.backend.type("y");  // quit
-  run.backend.type("c");
-  run.backend.type("c");
+  testing_support::saveAndQuit(run);
   ASSERT_EQ(run.run(), 0);
 
   const auto& waits = run.backend.idleScreens();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/form_script.h"
 
+#include <string_view>
+
 #include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
 
@@ -26,12 +28,24 @@ void passOpening(HeadlessRun& run) {
   run.backend.type("c");
 }
 
-void quitWithoutSaving(HeadlessRun& run) {
+namespace {
+
+void quitAfter(HeadlessRun& run, std::string_view saveAnswer) {
   run.backend.type(platform::keys::kCtrlF10);
-  run.backend.type("n");
+  run.backend.type(saveAnswer);
   run.backend.type("y");
   run.backend.type("c");
   run.backend.type("c");
+}
+
+}  // namespace
+
+void quitWithoutSaving(HeadlessRun& run) {
+  quitAfter(run, "n");
+}
+
+void saveAndQuit(HeadlessRun& run) {
+  quitAfter(run, "y");
 }
 
 std::string textAt(const platform::ScreenPage& screen, int row, int column, std::size_t length) {

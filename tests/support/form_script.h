@@ -29,6 +29,8 @@ void passOpening(HeadlessRun& run);
 
 // Ctrl F10, no to saving, yes to quitting, and the C keys of the two closing boxes.
 void quitWithoutSaving(HeadlessRun& run);
+// Ctrl F10, yes to saving, yes to quitting, and the C keys of the two closing boxes.
+void saveAndQuit(HeadlessRun& run);
 
 // The text of a screen at a row and column from 1.
 std::string textAt(const platform::ScreenPage& screen, int row, int column, std::size_t length);
