@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The draft of unsaved values through a real terminal: the program killed outright, or sent a
 // termination signal right after the last key, and started again in the same directory,
-// where the RESTORE question brings every value back.
+// where the RESTORE question brings every value back; and a hang-up while the terminal no
+// longer reads still leaves the draft.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "e2e/pty_session.h"
 #include "support/temp_dir.h"
@@ -88,6 +90,31 @@ TEST_F(DraftInATerminal, KilledOutrightASecondAfterTypingLosesNothing) {
         << describeStatus(status);
   }
   restoredInANewRun();
+}
+
+TEST_F(DraftInATerminal, ATerminalThatNoLongerReadsStillLeavesTheDraft) {
+  {
+    PtySession session(options());
+    openForm(session);
+    session.send(kTyped);
+    ASSERT_TRUE(session.waitForTextAt(5, 13, "12 Harbour Rd")) << session.dump();
+    // Held in its write to the terminal: each resize repaints, and nothing is read.
+    const auto heldInWrite = [&] {
+      const std::string wait = session.kernelWait();
+      return !wait.empty() && wait.find("poll") == std::string::npos &&
+             wait.find("sleep") == std::string::npos;
+    };
+    for (int i = 0; i < 400 && !heldInWrite(); ++i) {
+      session.resize(i % 2 == 0 ? 26 : 25, 80);
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(heldInWrite()) << session.kernelWait();
+    session.signal(SIGHUP);
+    const auto status = session.waitExitUnread(2s);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)
+        << describeStatus(status);
+  }
+  EXPECT_NE(draft().find("ADDRESS: 12 Harbour Rd\r\n"), std::string::npos) << draft();
 }
 
 class DraftEndedBySignal : public DraftInATerminal, public ::testing::WithParamInterface<int> {};
