@@ -147,6 +147,18 @@ TEST_F(Door, OverTheTelnetSocketOfDoor32Sys) {
   expectAnsiBbsOnly(session.transcript());
 }
 
+// Over a socket there is no size to read but the one the caller's terminal reports (NAWS): the
+// screen is placed in that, centred in a window of 100x30.
+TEST_F(Door, OverTheTelnetSocketTheReportedWindowSizeHolds) {
+  SessionOptions options = door(Wire::kSocket, "DOOR32.SYS", door32(2, 5));
+  options.rows = 30;
+  options.columns = 100;
+  PtySession session(options);
+  ASSERT_TRUE(session.waitForText("(C)ontinue")) << session.dump();
+  session.send(std::string("\xff\xfa\x1f\x00\x64\x00\x1e\xff\xf0", 9));  // 100x30
+  EXPECT_TRUE(session.waitForTextAt(2 + 15, 10 + 29, "(C)ontinue")) << session.dump();
+}
+
 TEST_F(Door, AnAsciiCallerGetsOnlyAscii) {
   PtySession session(door(Wire::kPty, "DOOR32.SYS", door32(0, 0, /*emulation=*/0)));
   openForm(session);

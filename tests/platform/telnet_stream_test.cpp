@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,6 +46,31 @@ TEST(TelnetStream, TakesCommandsOutOfTheCallersBytesWhereverTheReadsSplit) {
     std::string out;
     for (const char byte : c.in) out += bytewise.filter(std::string_view(&byte, 1));
     EXPECT_EQ(out, c.out);
+  }
+}
+
+// The window size a terminal reports (NAWS) is kept, a doubled IAC in it read as FF; other
+// suboptions and a malformed one report none.
+TEST(TelnetStream, KeepsTheWindowSizeTheTerminalReports) {
+  using Size = TelnetInput::WindowSize;
+  const struct {
+    const char* what;
+    std::string in;
+    std::optional<Size> size;
+  } cases[] = {
+      {"80x25", "\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0"s, Size{80, 25}},
+      {"255 columns, IAC doubled", "\xff\xfa\x1f\x00\xff\xff\x00\x30\xff\xf0"s, Size{255, 48}},
+      {"132x43 after keys", "ab\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0"s, Size{132, 43}},
+      {"terminal type, not a size", "\xff\xfa\x18\x00xterm\xff\xf0"s, std::nullopt},
+      {"too short", "\xff\xfa\x1f\x00\x50\xff\xf0"s, std::nullopt},
+      {"zero rows", "\xff\xfa\x1f\x00\x50\x00\x00\xff\xf0"s, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TelnetInput bytewise;
+    for (const char byte : c.in) bytewise.filter(std::string_view(&byte, 1));
+    EXPECT_EQ(bytewise.takeWindowSize(), c.size);
+    EXPECT_EQ(bytewise.takeWindowSize(), std::nullopt) << "taken once";
   }
 }
 

@@ -11,6 +11,7 @@ constexpr std::uint8_t kSe = 0xF0;  // end of a suboption
 constexpr std::uint8_t kSb = 0xFA;  // start of a suboption
 constexpr std::uint8_t kWill = 0xFB;
 constexpr std::uint8_t kDont = 0xFE;
+constexpr std::uint8_t kNaws = 31;  // the window size: columns and rows, 16 bits each
 
 }  // namespace
 
@@ -40,6 +41,7 @@ std::string TelnetInput::filter(std::string_view bytes) {
           state_ = State::kData;
         } else if (b == kSb) {
           state_ = State::kSubnegotiation;
+          subnegotiation_.clear();
         } else if (b >= kWill && b <= kDont) {
           state_ = State::kOption;
         } else {
@@ -50,14 +52,33 @@ std::string TelnetInput::filter(std::string_view bytes) {
         state_ = State::kData;
         continue;
       case State::kSubnegotiation:
-        if (b == kIac) state_ = State::kSubnegotiationCommand;
+        if (b == kIac)
+          state_ = State::kSubnegotiationCommand;
+        else if (subnegotiation_.size() < 16)
+          subnegotiation_ += c;
         continue;
       case State::kSubnegotiationCommand:
-        state_ = b == kSe ? State::kData : State::kSubnegotiation;
+        if (b == kSe) {
+          endSubnegotiation();
+          state_ = State::kData;
+        } else {
+          if (b == kIac && subnegotiation_.size() < 16) subnegotiation_ += c;
+          state_ = State::kSubnegotiation;
+        }
         continue;
     }
   }
   return out;
+}
+
+void TelnetInput::endSubnegotiation() {
+  const auto byte = [this](std::size_t i) {
+    return static_cast<int>(static_cast<std::uint8_t>(subnegotiation_[i]));
+  };
+  if (subnegotiation_.size() != 5 || byte(0) != kNaws) return;
+  const int columns = byte(1) << 8 | byte(2);
+  const int rows = byte(3) << 8 | byte(4);
+  if (columns > 0 && rows > 0) windowSize_ = WindowSize{columns, rows};
 }
 
 std::string telnetEscape(std::string_view bytes) {

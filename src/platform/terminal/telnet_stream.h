@@ -5,10 +5,12 @@
 // them. Input: commands (IAC and what follows it, suboptions up to IAC SE) are taken out, a
 // doubled IAC is one FF byte, and the CR LF or CR NUL a terminal sends for Enter is one CR.
 // Output: every FF byte is doubled, so that the terminal shows it rather than reading a command.
-// Pure: no I/O.
+// The window size a terminal reports (NAWS, option 31) is kept for the backend. Pure: no I/O.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::terminal {
 
@@ -18,10 +20,22 @@ class TelnetInput {
   // the next.
   std::string filter(std::string_view bytes);
 
+  struct WindowSize {
+    int columns;
+    int rows;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+  };
+  // The last window size the terminal reported since the last call, if it reported one.
+  std::optional<WindowSize> takeWindowSize() { return std::exchange(windowSize_, std::nullopt); }
+
  private:
+  void endSubnegotiation();
+
   enum class State { kData, kCommand, kOption, kSubnegotiation, kSubnegotiationCommand };
   State state_ = State::kData;
   bool afterCr_ = false;
+  std::string subnegotiation_;  // the suboption's bytes so far, a doubled IAC as one FF
+  std::optional<WindowSize> windowSize_;
 };
 
 // `bytes` with every FF doubled.

@@ -237,6 +237,9 @@ void TerminalBackend::fitToSize() {
   if (::ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
     columns_ = size.ws_col;
+  } else if (telnetSize_) {
+    rows_ = telnetSize_->rows;
+    columns_ = telnetSize_->columns;
   } else {
     // A terminal that does not tell its size is taken to be exactly large enough.
     rows_ = VideoMemory::kRows;
@@ -380,6 +383,12 @@ InputEvents TerminalBackend::feedDecoder(std::string_view bytes) {
   if (telnet_) {
     filtered = telnet_->filter(bytes);
     bytes = filtered;
+    // A telnet caller's window size comes in the stream: the screen is placed in it anew.
+    if (auto size = telnet_->takeWindowSize(); size && size != telnetSize_) {
+      telnetSize_ = size;
+      fitToSize();
+      repaint();
+    }
   }
   InputEvents events = decoder_.feed(bytes, now());
   for (const TerminalReply& reply : decoder_.takeReplies()) answers_.take(reply);

@@ -108,6 +108,7 @@ class TerminalBackend : public Backend {
   bool consoleModifiers_ = false;  // the Linux console answers its shift-state query
   std::optional<TtyMode> tty_;     // none on pipes and sockets
   std::optional<TelnetInput> telnet_;
+  std::optional<TelnetInput::WindowSize> telnetSize_;  // as the caller's terminal reported it
   Renderer renderer_;
   KeyDecoder decoder_;
   int outputFlags_;  // the output's file status flags found on entry
