@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "e2e/pty_session.h"
+#include "e2e/terminal_checks.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -98,17 +98,7 @@ TEST_F(DraftInATerminal, ATerminalThatNoLongerReadsStillLeavesTheDraft) {
     openForm(session);
     session.send(kTyped);
     ASSERT_TRUE(session.waitForTextAt(5, 13, "12 Harbour Rd")) << session.dump();
-    // Held in its write to the terminal: each resize repaints, and nothing is read.
-    const auto heldInWrite = [&] {
-      const std::string wait = session.kernelWait();
-      return !wait.empty() && wait.find("poll") == std::string::npos &&
-             wait.find("sleep") == std::string::npos;
-    };
-    for (int i = 0; i < 400 && !heldInWrite(); ++i) {
-      session.resize(i % 2 == 0 ? 26 : 25, 80);
-      std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(heldInWrite()) << session.kernelWait();
+    ASSERT_TRUE(holdInWrite(session)) << session.kernelWait();
     session.signal(SIGHUP);
     const auto status = session.waitExitUnread(2s);
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)

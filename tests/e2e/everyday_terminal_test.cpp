@@ -300,20 +300,8 @@ class StalledTerminal : public EverydayTerminal, public ::testing::WithParamInte
 TEST_P(StalledTerminal, AShutdownSignalEndsTheRunWithinTwoSeconds) {
   PtySession session(options());
   reachForm(session);
-  // Held in the kernel, neither sleeping nor polling for input: in the terminal's write.
-  const auto heldInWrite = [&] {
-    const std::string wait = session.kernelWait();
-    return !wait.empty() && wait.find("poll") == std::string::npos &&
-           wait.find("sleep") == std::string::npos;
-  };
-  // Each resize repaints the whole screen; unread, the repaints fill the terminal's queue.
-  for (int i = 0; i < 400 && !heldInWrite(); ++i) {
-    session.resize(i % 2 == 0 ? 26 : 25, 80);
-    std::this_thread::sleep_for(5ms);
-  }
-  std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(heldInWrite()) << "the program was never held by the terminal: "
-                             << session.kernelWait();
+  ASSERT_TRUE(holdInWrite(session))
+      << "the program was never held by the terminal: " << session.kernelWait();
 
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < GetParam().times; ++i) session.signal(GetParam().signal);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace e2e {
@@ -44,6 +46,21 @@ void expectTerminalRestored(const PtySession& session) {
   EXPECT_TRUE(settings.c_lflag & ICANON);
   EXPECT_TRUE(settings.c_lflag & ISIG);
   EXPECT_TRUE(settings.c_iflag & ICRNL);
+}
+
+bool heldInWrite(const PtySession& session) {
+  const std::string wait = session.kernelWait();
+  return !wait.empty() && wait.find("poll") == std::string::npos &&
+         wait.find("sleep") == std::string::npos;
+}
+
+bool holdInWrite(PtySession& session) {
+  for (int i = 0; i < 400 && !heldInWrite(session); ++i) {
+    session.resize(i % 2 == 0 ? 26 : 25, 80);
+    std::this_thread::sleep_for(5ms);
+  }
+  std::this_thread::sleep_for(100ms);
+  return heldInWrite(session);
 }
 
 }  // namespace e2e

@@ -10,4 +10,11 @@ namespace e2e {
 // the last time they were turned on, and the line settings of a fresh terminal.
 void expectTerminalRestored(const PtySession& session);
 
+// Whether the program is held in the kernel, neither sleeping nor polling for input: in its
+// write to a terminal that does not read.
+bool heldInWrite(const PtySession& session);
+// Resizes the terminal back and forth without reading it, until the whole-screen repaints
+// have filled its queue and the program is held in its write; whether it is.
+bool holdInWrite(PtySession& session);
+
 }  // namespace e2e
