@@ -45,15 +45,6 @@ PROBES = """
     };
 """
 
-LAYOUT_SHIFT = """
-    const done = arguments[arguments.length - 1];
-    let total = 0;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (!entry.hadRecentInput) total += entry.value;
-    }).observe({type: 'layout-shift', buffered: true});
-    setTimeout(() => done(total), 500);
-"""
-
 RUN_AXE = """
     const done = arguments[arguments.length - 1];
     axe.run(document, {resultTypes: ['violations']})
@@ -81,9 +72,7 @@ def gzipped_bytes(site):
 
 
 def window(page, width, height, mobile):
-    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": width, "height": height, "deviceScaleFactor": 3 if mobile else 1,
-        "mobile": mobile})
+    page.emulate_window(width, height, 3 if mobile else 1, mobile)
 
 
 class Measured:
@@ -111,7 +100,7 @@ class Measured:
         self.figures["first key accepted (ms)"].append(
             self.page.driver.execute_script("return figures.running"))
         self.figures["layout shift, 390x844"].append(
-            self.page.driver.execute_async_script(LAYOUT_SHIFT))
+            self.page.driver.execute_async_script(web_page.LAYOUT_SHIFT))
 
     def measure_axe(self):
         if not self.axe:

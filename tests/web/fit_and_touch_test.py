@@ -7,7 +7,7 @@ import time
 
 from selenium.webdriver.common.by import By
 
-from web_page import EXPECTED_FILE, PageTestCase
+from web_page import EXPECTED_FILE, LAYOUT_SHIFT, PageTestCase
 
 # Where the screen and the tool row below it stand, in CSS pixels.
 SCREEN_BOX = """
@@ -19,22 +19,7 @@ SCREEN_BOX = """
             whole: document.getElementById('screen').classList.contains('whole-pixels')};
 """
 
-# The layout shifts the page has had since it began to load (not caused by input).
-LAYOUT_SHIFT = """
-    const done = arguments[arguments.length - 1];
-    let total = 0;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (!entry.hadRecentInput) total += entry.value;
-    }).observe({type: 'layout-shift', buffered: true});
-    setTimeout(() => done(total), 500);
-"""
-
-
 class ScreenFitTest(PageTestCase):
-    def window(self, width, height, ratio=1, mobile=False):
-        self.page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
-
     def settled_box(self):
         """The screen's box once two readings a moment apart agree."""
         last = None
@@ -53,7 +38,7 @@ class ScreenFitTest(PageTestCase):
                  ((390, 844), False), ((2560, 1440), True), ((320, 200), False)]
         for (width, height), whole in cases:
             with self.subTest(window=f"{width}x{height}"):
-                self.window(width, height)
+                self.page.emulate_window(width, height)
                 box = self.settled_box()
                 self.assertGreaterEqual(box["left"], 0)
                 self.assertGreaterEqual(box["top"], 0)
@@ -72,7 +57,7 @@ class ScreenFitTest(PageTestCase):
         self.page.pass_opening()
         sizes = []
         for zoom in (1, 2, 4):  # zoom: fewer CSS pixels in the window, each larger
-            self.window(2560 // zoom, 1440 // zoom, ratio=zoom)
+            self.page.emulate_window(2560 // zoom, 1440 // zoom, ratio=zoom)
             box = self.settled_box()
             sizes.append(box["width"] * box["ratio"])
         self.assertLess(sizes[0], sizes[1])
@@ -87,7 +72,7 @@ class ScreenFitTest(PageTestCase):
         page.driver.execute_script("document.exitFullscreen()")
 
     def test_a_phone_sees_no_layout_shift(self):
-        self.window(390, 844, ratio=3, mobile=True)
+        self.page.emulate_window(390, 844, ratio=3, mobile=True)
         self.page.open()
         self.page.wait_for(16, 30, "(C)ontinue")
         shift = self.page.driver.execute_async_script(LAYOUT_SHIFT)
@@ -97,10 +82,8 @@ class ScreenFitTest(PageTestCase):
 class TouchTest(PageTestCase):
     def setUp(self):
         super().setUp()
-        driver = self.page.driver
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
-        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+        self.page.emulate_window(390, 844, ratio=3, mobile=True)
+        self.page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                {"enabled": True, "maxTouchPoints": 5})
         self.page.open()
 

@@ -91,6 +91,17 @@ STORED_FILES = """
 """
 
 
+# The layout shifts the page has had since it began to load (those not caused by input).
+LAYOUT_SHIFT = """
+    const done = arguments[arguments.length - 1];
+    let total = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (!entry.hadRecentInput) total += entry.value;
+    }).observe({type: 'layout-shift', buffered: true});
+    setTimeout(() => done(total), 500);
+"""
+
+
 def cp437_code(glyph):
     """The code page 437 code of a glyph of the text copy (0 for glyphs it does not know)."""
     try:
@@ -172,6 +183,11 @@ class Page:
     def close(self):
         if self._driver.service.is_connectable():
             self._driver.quit()
+
+    def emulate_window(self, width, height, ratio=1, mobile=False):
+        """The page as a window of this many CSS pixels shows it."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
 
     def origin(self):
         return self.url.rstrip("/")
