@@ -125,6 +125,23 @@ class TabsTest(PageTestCase):
         self.assertFalse([name for name in stored if name.startswith(".")])
 
 
+class ReplacedFileTest(PageTestCase):
+    def test_a_file_saved_twice_and_removed_stays_removed(self):
+        page = self.page
+        page.pass_opening()
+        for _ in range(3):  # the second and third saves replace the file before them
+            self.fill(page)
+            TabsTest.save_and_go_on(self, page)
+        page.driver.find_element(By.CSS_SELECTOR,
+                                 "#drive-files button[aria-label='Remove Ann0142.APP']").click()
+        page.driver.find_element(By.CSS_SELECTOR, "#drive-files li.asking button").click()
+        page.wait_until("Ann0142.APP removed",
+                        lambda: "Ann0142.APP" not in page.stored_files())
+        self.assertNotIn("Ann0142.APP", page.memory_files())
+        self.assertEqual(page.driver.execute_script(
+            "return Module.FS.analyzePath('/nodeapp/Ann0142.APP').exists"), False)
+
+
 class FileListTest(PageTestCase):
     def add(self, name, data):
         upload = pathlib.Path(self.scratch) / name

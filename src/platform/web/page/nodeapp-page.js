@@ -476,6 +476,26 @@ var nodeappPage = (function () {
     canvas.focus();
   }
 
+  // Emscripten's FS.rename over an existing file leaves the replaced file findable by its
+  // name: once the new one is removed, the old comes back (a removed file or a draft returned
+  // from the dead). The replaced file is dropped from the name table.
+  function mendRename(fs) {
+    const rename = fs.rename;
+    const nodeAt = (path) => {
+      const parent = fs.lookupPath(path, { parent: true }).node;
+      try {
+        return fs.lookupNode(parent, path.slice(path.lastIndexOf("/") + 1));
+      } catch (missing) {
+        return null;
+      }
+    };
+    fs.rename = function (oldPath, newPath) {
+      const replaced = nodeAt(newPath);
+      rename.call(fs, oldPath, newPath);
+      if (replaced && nodeAt(newPath) !== replaced) fs.hashRemoveNode(replaced);
+    };
+  }
+
   // --- Set-up -------------------------------------------------------------------------------
 
   // What the page needs of the browser, named for the operator when it is missing.
@@ -613,6 +633,7 @@ var nodeappPage = (function () {
     },
 
     mountDrive(directory, wakeUp, filesystem) {
+      mendRename(filesystem);
       nodeappDrive.onChange(showDrive);
       nodeappDrive.onStore(onStore);
       nodeappDrive.mount(filesystem, directory, (missing) => {
