@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/drop_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -222,13 +224,26 @@ DropFile readDropFile(const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error))
     throw DropFileError("cannot read the drop file " + shown + ": it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(errno));
-  std::string text;
-  text.resize(kMostBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw DropFileError("cannot read the drop file " + shown);
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  // Read with the system's calls: file streams would bring the C++ locale machinery into a
+  // program that otherwise does without it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(errno));
+  std::string text(kMostBytes + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int reason = errno;
+      ::close(fd);
+      throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(reason));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(filled);
   if (text.size() > kMostBytes)
     throw DropFileError(shown + " is not a drop file: it is larger than any drop file");
   return parseDropFile(path.filename().string(), text);
