@@ -64,6 +64,9 @@ struct VTermHooks {
 
 namespace {
 
+// The question for the cursor colour, which the emulator does not answer itself.
+constexpr std::string_view kColourQuestion = "\x1b]12;?";
+
 // SyncTERM's answer to the device-attributes query: "CTerm" in ASCII codes, then its revision.
 constexpr std::string_view kCtermAnswer = "\x1b[=67;84;101;114;109;1;316c";
 
@@ -288,14 +291,26 @@ void PtySession::pump(std::chrono::milliseconds slice) {
       return;
     }
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-    transcript_.append(bytes);
-    if (cp437_) {
-      const std::string glyphs = testing_support::cp437ToUtf8(bytes);
-      vterm_input_write(vterm_, glyphs.data(), glyphs.size());
-    } else {
-      vterm_input_write(vterm_, bytes.data(), bytes.size());
+    // The emulator answers its questions as it reads them; a cursor colour question, which it
+    // does not answer, is answered where it stands in the stream. So the answers come back in
+    // the order of the questions, as a terminal sends them: the program takes the answer to
+    // its last question, the device attributes, for the end of the answers.
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const std::size_t at = rest.find(kColourQuestion);
+      const std::size_t end =
+          at == std::string_view::npos ? rest.size() : at + kColourQuestion.size();
+      const std::string_view piece = rest.substr(0, end);
+      transcript_.append(piece);
+      if (cp437_) {
+        const std::string glyphs = testing_support::cp437ToUtf8(piece);
+        vterm_input_write(vterm_, glyphs.data(), glyphs.size());
+      } else {
+        vterm_input_write(vterm_, piece.data(), piece.size());
+      }
+      answerColourQuestions();
+      rest.remove_prefix(end);
     }
-    answerColourQuestions();
     // A query split between two reads is not looked for: the program sends it in one write.
     if (cterm_ && bytes.find("\x1b[c") != std::string_view::npos) send(kCtermAnswer);
   }
@@ -303,7 +318,7 @@ void PtySession::pump(std::chrono::milliseconds slice) {
 
 // The emulator answers no cursor colour question: the terminal here does, as xterm would.
 void PtySession::answerColourQuestions() {
-  constexpr std::string_view kQuestion = "\x1b]12;?";
+  constexpr std::string_view kQuestion = kColourQuestion;
   for (;;) {
     const std::size_t at = transcript_.find(kQuestion, questionsRead_);
     if (at == std::string::npos) {
