@@ -74,12 +74,6 @@ void replaceFileAtomically(const fs::path& path, std::string_view bytes) {
       fail("cannot flush", temporary, error);
     }
   }
-#ifdef __EMSCRIPTEN__
-  // The web page's file system in memory keeps a file replaced by a rename findable under its
-  // name, and shows it again once the new one is removed: the old one goes first. Nothing
-  // lasts there anyway; the page keeps its own copy.
-  ::unlink(path.c_str());
-#endif
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
