@@ -22,7 +22,7 @@ namespace {
 void showFileError(toolkit::Toolkit& toolkit, platform::MouseDriver& mouse,
                    std::string_view message) {
   const int mousePresent = mouse.reset();
-  toolkit.errors.MessageBox(9, message, 0, mousePresent);
+  toolkit.errorBox.MessageBox(9, message, 0, mousePresent);
 }
 
 ApplicationValues valuesOf(const FieldTable& table) {

@@ -159,7 +159,7 @@ class EditRun {
       return false;
     }
     std::string key;
-    while (key.empty()) key = console_.readKeyNoWait();
+    while (key.empty()) key = console_.readKey();
 
     int code = static_cast<unsigned char>(key.front());
     if (code >= 32 && code <= 126) {

@@ -23,8 +23,12 @@ class Form {
   Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos& dos,
        platform::MouseDriver& mouse);
 
-  // The whole run: start-up, the form, the closing sequence. Returns the exit code.
-  int StartUp();
+  // The whole run: StartUp, then the main loop until the operator quits and the closing
+  // sequence has been shown. Returns the exit code.
+  int run();
+  // The start: the tables, the opening sequence, the form drawn and reset (and a draft
+  // offered). The main loop comes next.
+  void StartUp();
 
   // --- Tables (start_up.cpp) ---
   // Puts every field back to its first value; "Your Name" then holds the caller's name, where

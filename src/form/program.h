@@ -40,7 +40,7 @@ struct Program {
   // was typed first, the last key included.
   int run() {
     try {
-      const int code = form.StartUp();
+      const int code = form.run();
       pc.present();
       return code;
     } catch (...) {

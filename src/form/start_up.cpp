@@ -14,7 +14,12 @@ Form::Form(platform::Console& console, toolkit::Toolkit& toolkit, platform::Dos&
       picker_(toolkit, dos, mouse),
       editor_(console, toolkit, colours_) {}
 
-int Form::StartUp() {
+int Form::run() {
+  StartUp();
+  return RunForm();
+}
+
+void Form::StartUp() {
   // Colour settings and the field count.
   colours_ = ColourSettings{7, 1, 15};
   fieldCount_ = kFieldCount;
@@ -31,13 +36,11 @@ int Form::StartUp() {
   ShowPaymentBox();
   toolkit_.windows.CloseWindow(-1);
   toolkit_.windows.CloseWindow(-1);
-  // The form's frame, title, labels and key hints; the fields' first values, or a draft's;
-  // then the form runs until the operator quits.
+  // The form's frame, title, labels and key hints; the fields' first values, or a draft's.
   drawForm();
   ResetForm();
   offerDraft();
   quitRequested_ = false;
-  return RunForm();
 }
 
 void Form::drawForm() {

@@ -17,8 +17,7 @@ bool askYesNo(platform::Console& console, int row, int column, std::string_view 
 
   // An extended key's text never equals either answer.
   std::string answer;
-  while (answer != "Y" && answer != "N")
-    answer = platform::Console::upperCase(console.readKeyNoWait());
+  while (answer != "Y" && answer != "N") answer = platform::Console::upperCase(console.readKey());
 
   console.locate(row, column + static_cast<int>(word.size()) + 8);
   console.print(answer == "Y" ? "Yes" : "No");

@@ -41,7 +41,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   };
   const auto fail = [&](std::string_view message) {
     reading.reset();
-    toolkit_.errors.MessageBox(kMessageRow, message, 0, mousePresent);
+    toolkit_.errorBox.MessageBox(kMessageRow, message, 0, mousePresent);
     return finish("");
   };
 
@@ -73,7 +73,7 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   if (isBlank(name)) {
     dos_.EndSearch();
     reading.reset();
-    toolkit_.errors.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
+    toolkit_.errorBox.MessageBox(kMessageRow, kNoMatch, 0, mousePresent);
     return finish("");
   }
   // Every name to the end of the search: past the 60th there is a page more to show for each

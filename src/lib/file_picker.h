@@ -2,7 +2,7 @@
 #pragma once
 // The file pick list and its companions: a framed four-column list of the files that match
 // a pattern, chosen with the arrow keys and Enter, 60 names to a page; the file-name test, the
-// directory test and change, and the colour-display test.
+// directory test and change, and the question whether the display shows colour.
 
 #include <string>
 #include <string_view>
@@ -21,6 +21,10 @@ struct PickEntry {
   int row = 0;
   int column = 0;
 };
+
+// Asks the display adapter whether it shows colour: false for a monochrome adapter (flag bit
+// 7) and for the Hercules family (codes 3 to 5). The list's colours follow the answer.
+bool hasColourDisplay(toolkit::Screen& screen);
 
 class FilePicker {
  public:
@@ -41,7 +45,6 @@ class FilePicker {
   // May remove a trailing backslash from `path` (when it is longer than 3 characters).
   bool IsDirectory(std::string& path);
   void ChangeDirectory(std::string_view path);
-  bool ColourDisplay();
 
  private:
   // The current drive's letter, ":\" and that drive's current directory: C:\FORMS, or C:\.

@@ -81,8 +81,8 @@ std::string pageLabel(int page, int pages) {
 
 }  // namespace
 
-bool FilePicker::ColourDisplay() {
-  const int adapter = toolkit_.screen.AdapterType();
+bool hasColourDisplay(toolkit::Screen& screen) {
+  const int adapter = screen.AdapterType();
   const int code = adapter & 0xFF;
   const int flags = (adapter >> 8) & 0xFF;
   if ((flags & 0x80) != 0) return false;
@@ -104,7 +104,7 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
     entries[k].column = kFirstColumn + kColumnStep * (static_cast<int>(k) % kPerRow);
   }
 
-  const bool colour = ColourDisplay();
+  const bool colour = hasColourDisplay(screen);
   const int listAttribute = colour ? 0x30 : 0x70;
   const int highlightAttribute = colour ? 0x0E : 0x0F;
 

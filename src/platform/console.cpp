@@ -98,7 +98,7 @@ void Console::clearScreen() {
   locate(1, 1);
 }
 
-std::string Console::readKeyNoWait() {
+std::string Console::readKey() {
   if (auto key = pc_.pollKey()) return key->text();
   return {};
 }

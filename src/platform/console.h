@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The form-side screen output and keyboard read: colour numbers, cursor placement, printing
-// at the cursor, clearing the screen and reading a key without waiting. It writes the same
+// at the cursor, clearing the screen and reading a key. It writes the same
 // cells of screen memory that the toolkit reads and writes directly.
 
 #include <cstdint>
@@ -39,10 +39,11 @@ class Console {
   // Every cell becomes a blank in the current colours; the cursor goes to row 1, column 1.
   void clearScreen();
 
-  // One key's text: one character, or character 0 and the scan code for an extended key;
-  // empty when no key came. When no key is waiting this presents the screen and blocks until
-  // the terminal has something, so a loop over it never spins.
-  std::string readKeyNoWait();
+  // One key's text: one character, or character 0 and the scan code for an extended key.
+  // When no key is waiting this presents the screen and blocks until the outside world has
+  // something; it is empty when what came was not a key (a mouse report, a resize), so a
+  // loop over it never spins.
+  std::string readKey();
 
   // Letters a-z become A-Z; everything else stays.
   static std::string upperCase(std::string_view text);

@@ -35,7 +35,7 @@ void KeyboardServices::Pause(float seconds) {
 
 void KeyboardServices::WaitForContinue() {
   std::string key;
-  while (key != "C") key = platform::Console::upperCase(console_.readKeyNoWait());
+  while (key != "C") key = platform::Console::upperCase(console_.readKey());
 }
 
 void KeyboardServices::HideCursor() {

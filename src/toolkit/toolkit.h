@@ -16,12 +16,12 @@ struct Toolkit {
       : screen(pc),
         keyboard(pc, console),
         windows(pc, screen),
-        errors(pc, screen, keyboard, pc.mouse()) {}
+        errorBox(pc, screen, keyboard, pc.mouse()) {}
 
   Screen screen;
   KeyboardServices keyboard;
   WindowStack windows;
-  ErrorBox errors;
+  ErrorBox errorBox;
 };
 
 }  // namespace toolkit

@@ -77,15 +77,15 @@ TEST_F(ConsoleTest, LocateSetsVisibilityAndShape) {
 
 TEST_F(ConsoleTest, ReadKeyGivesCharactersAndExtendedKeys) {
   backend.type({platform::keys::character('a'), platform::keys::kCtrlF10});
-  EXPECT_EQ(console.readKeyNoWait(), "a");
-  EXPECT_EQ(console.readKeyNoWait(), std::string("\0g", 2));
+  EXPECT_EQ(console.readKey(), "a");
+  EXPECT_EQ(console.readKey(), std::string("\0g", 2));
   EXPECT_EQ(Console::upperCase("yes, n\xE9"), "YES, N\xE9");
 }
 
 TEST_F(ConsoleTest, ScriptThatRunsOutEndsWithTheScreen) {
   console.print("waiting here");
   try {
-    console.readKeyNoWait();
+    console.readKey();
     FAIL() << "the wait should not return";
   } catch (const platform::headless::ScriptExhausted& e) {
     EXPECT_NE(std::string(e.what()).find("waiting here"), std::string::npos) << e.what();

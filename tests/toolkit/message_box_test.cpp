@@ -42,7 +42,7 @@ struct Rig {
   }
 
   int show(int topRow, std::string_view message, int attribute = 0, int mouseFlag = 0) {
-    return toolkit.errors.MessageBox(topRow, message, attribute, mouseFlag);
+    return toolkit.errorBox.MessageBox(topRow, message, attribute, mouseFlag);
   }
   // What the operator saw while the box waited.
   const ScreenPage& shown() const { return backend.idleScreens().at(0); }
