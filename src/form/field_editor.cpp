@@ -31,9 +31,15 @@ enum class Command {
   kLoad,
 };
 
-// The editor's key table. A key's code is its character, or for an extended key its scan
-// code: the two share one range, so an extended key whose scan code equals a command
-// character acts as that command.
+// The editor's code for a key: its character, or for an extended key its scan code. The
+// two share one range, so an extended key whose scan code equals a command character acts
+// as that command (scan code 19, Alt R, is Ctrl S: Left). That is the editor's given rule,
+// and the one place a key becomes a number.
+int editorCode(platform::KeyPress key) {
+  return key.extended() ? key.scanCode : key.character;
+}
+
+// The editor's key table, by editor code.
 struct Binding {
   int code;
   Command command;
@@ -158,16 +164,12 @@ class EditRun {
       moveRight();
       return false;
     }
-    std::string key;
-    while (key.empty()) key = console_.readKey();
-
-    int code = static_cast<unsigned char>(key.front());
-    if (code >= 32 && code <= 126) {
-      type(static_cast<char>(code));
+    const platform::KeyPress key = console_.readKey();
+    if (key.character >= 32 && key.character <= 126) {
+      type(static_cast<char>(key.character));
       return false;
     }
-    if (code == 0) code = static_cast<unsigned char>(key.back());
-    return doCommand(code, loadRequested, clearRequested);
+    return doCommand(editorCode(key), loadRequested, clearRequested);
   }
 
   void type(char ch) {

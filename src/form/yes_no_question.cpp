@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form/yes_no_question.h"
 
-#include <string>
+#include "platform/ascii_case.h"
 
 namespace form {
 
@@ -15,13 +15,14 @@ bool askYesNo(platform::Console& console, int row, int column, std::string_view 
   console.setForeground(15);
   console.print("): ");
 
-  // An extended key's text never equals either answer.
-  std::string answer;
-  while (answer != "Y" && answer != "N") answer = platform::Console::upperCase(console.readKey());
+  // An extended key (character 0) is neither answer.
+  char answer = 0;
+  while (answer != 'Y' && answer != 'N')
+    answer = static_cast<char>(platform::asciiUpper(console.readKey().character));
 
   console.locate(row, column + static_cast<int>(word.size()) + 8);
-  console.print(answer == "Y" ? "Yes" : "No");
-  return answer == "Y";
+  console.print(answer == 'Y' ? "Yes" : "No");
+  return answer == 'Y';
 }
 
 }  // namespace form

@@ -24,42 +24,33 @@ constexpr std::size_t kTitleLimit = 50;
 constexpr int kPageNumberEnd = 68;   // the page number's last column, on the bottom frame
 constexpr char kFrameLine = '\xC4';  // the bottom frame's line, under a shorter page number
 
-// Keys as WaitKey gives them: a character, or the negated scan code of an extended key.
-constexpr int kEnter = platform::keys::kCharEnter;
-constexpr int kEsc = platform::keys::kCharEsc;
-constexpr int kUp = -platform::keys::kScanUp;
-constexpr int kLeft = -platform::keys::kScanLeft;
-constexpr int kRight = -platform::keys::kScanRight;
-constexpr int kDown = -platform::keys::kScanDown;
-constexpr int kPgUp = -platform::keys::kScanPgUp;
-constexpr int kPgDn = -platform::keys::kScanPgDn;
-
 // Where the name `index` (0-based) goes to after `key`, or `index` when the key does not move
 // it. Moves run over all the names: Down and Up go to the next and previous page from the
 // last and the first row, Right and Left from the last and the first name; Down onto a last
 // page that has no name in that column goes to its last name. Within a page nothing wraps.
-int moveTarget(int key, int index, int count) {
+int moveTarget(platform::KeyPress key, int index, int count) {
+  if (!key.extended()) return index;
   const int lastPage = (count - 1) / kPerPage;
   const int page = index / kPerPage;
   int target = index;
-  switch (key) {
-    case kDown:
+  switch (key.scanCode) {
+    case platform::keys::kScanDown:
       target = index + kPerRow;
       if (target >= count && page < lastPage) target = count - 1;
       break;
-    case kUp:
+    case platform::keys::kScanUp:
       target = index - kPerRow;
       break;
-    case kRight:
+    case platform::keys::kScanRight:
       target = index + 1;
       break;
-    case kLeft:
+    case platform::keys::kScanLeft:
       target = index - 1;
       break;
-    case kPgDn:
+    case platform::keys::kScanPgDn:
       if (page < lastPage) target = std::min(index + kPerPage, count - 1);
       break;
-    case kPgUp:
+    case platform::keys::kScanPgUp:
       if (page > 0) target = index - kPerPage;
       break;
     default:
@@ -137,10 +128,10 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
   showPage(0);
   highlight(selected, highlightAttribute);
   for (;;) {
-    const int key = toolkit_.keyboard.WaitKey();
-    if (key == kEnter || key == kEsc) {
+    const platform::KeyPress key = toolkit_.keyboard.waitKeyPress();
+    if (key.character == platform::keys::kCharEnter || key.character == platform::keys::kCharEsc) {
       toolkit_.windows.CloseWindow(1);
-      return key == kEnter ? selected : -1;
+      return key.character == platform::keys::kCharEnter ? selected : -1;
     }
     const int target = moveTarget(key, selected, count);
     if (target == selected) continue;

@@ -98,9 +98,8 @@ void Console::clearScreen() {
   locate(1, 1);
 }
 
-std::string Console::readKey() {
-  if (auto key = pc_.pollKey()) return key->text();
-  return {};
+KeyPress Console::readKey() {
+  return pc_.readKey();
 }
 
 std::string Console::upperCase(std::string_view text) {

@@ -39,11 +39,9 @@ class Console {
   // Every cell becomes a blank in the current colours; the cursor goes to row 1, column 1.
   void clearScreen();
 
-  // One key's text: one character, or character 0 and the scan code for an extended key.
-  // When no key is waiting this presents the screen and blocks until the outside world has
-  // something; it is empty when what came was not a key (a mouse report, a resize), so a
-  // loop over it never spins.
-  std::string readKey();
+  // Takes the next key, as the keyboard BIOS gives it. When none is waiting this presents
+  // the screen and blocks until one comes.
+  KeyPress readKey();
 
   // Letters a-z become A-Z; everything else stays.
   static std::string upperCase(std::string_view text);

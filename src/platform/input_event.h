@@ -3,7 +3,6 @@
 // What the outside world hands the emulated PC: key presses and mouse reports.
 
 #include <cstdint>
-#include <string>
 #include <variant>
 #include <vector>
 
@@ -16,9 +15,6 @@ struct KeyPress {
   std::uint8_t scanCode = 0;
 
   bool extended() const { return character == 0; }
-  // The key's text as the form-side keyboard read gives it: one character, or
-  // character 0 followed by the scan code for an extended key.
-  std::string text() const;
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 

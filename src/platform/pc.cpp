@@ -94,11 +94,6 @@ KeyPress Pc::readKey() {
   return *keys_.pop();
 }
 
-std::optional<KeyPress> Pc::pollKey() {
-  if (keys_.empty()) waitForInput();
-  return keys_.pop();
-}
-
 std::optional<Time> Pc::runDueTask() {
   if (task_ == nullptr) return std::nullopt;
   std::optional<Time> due = task_->due(backend_.now());

@@ -72,11 +72,6 @@ class Pc {
   // Services 00h/10h: takes the next key out of the buffer, waiting for one when none is
   // waiting.
   KeyPress readKey();
-  // Takes the next key if one is waiting. When none is, the screen is presented and the
-  // thread blocks until the outside world has something (a key, a mouse report, a resize);
-  // then a key that came is taken, else nothing. Every polling loop of the program goes
-  // through here, so none of them spins.
-  std::optional<KeyPress> pollKey();
   // Presents the screen and blocks until any input arrives (a key or a mouse report).
   void waitForInput();
   KeyBuffer& keyBuffer() { return keys_; }

@@ -2,15 +2,26 @@
 #include "toolkit/keyboard.h"
 
 #include <cmath>
-#include <string>
+
+#include "platform/ascii_case.h"
 
 namespace toolkit {
+namespace {
+
+// The character of the separate cursor and editing keys of a 101/102-key keyboard.
+constexpr std::uint8_t kSeparateKeyCharacter = 0xE0;
+
+}  // namespace
+
+platform::KeyPress KeyboardServices::waitKeyPress() {
+  platform::KeyPress key = pc_.readKey();
+  if (key.character == kSeparateKeyCharacter) key.character = 0;
+  return key;
+}
 
 int KeyboardServices::WaitKey() {
-  const platform::KeyPress key = pc_.readKey();
-  // Character 0 marks an extended key; E0h the separate cursor and editing keys of a
-  // 101/102-key keyboard, which give the same codes as their twins on the numeric keypad.
-  if (key.character == 0 || key.character == 0xE0) return -static_cast<int>(key.scanCode);
+  const platform::KeyPress key = waitKeyPress();
+  if (key.extended()) return -static_cast<int>(key.scanCode);
   return key.character;
 }
 
@@ -34,8 +45,8 @@ void KeyboardServices::Pause(float seconds) {
 }
 
 void KeyboardServices::WaitForContinue() {
-  std::string key;
-  while (key != "C") key = platform::Console::upperCase(console_.readKey());
+  while (platform::asciiUpper(console_.readKey().character) != 'C') {
+  }
 }
 
 void KeyboardServices::HideCursor() {

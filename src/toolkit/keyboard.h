@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/input_event.h"
 #include "platform/pc.h"
 
 namespace toolkit {
@@ -14,7 +15,12 @@ class KeyboardServices {
  public:
   KeyboardServices(platform::Pc& pc, platform::Console& console) : pc_(pc), console_(console) {}
 
-  // Waits for one key: its character code, or the negated scan code of an extended key.
+  // Waits for one key. The separate cursor and editing keys of a 101/102-key keyboard
+  // (character E0h) come as their twins on the numeric keypad: extended, character 0.
+  platform::KeyPress waitKeyPress();
+  // The same wait, the key as one number: its character code, or the negated scan code of an
+  // extended key. This number is the operation's given result; the program itself works with
+  // the key.
   int WaitKey();
   // Discards every key waiting and returns at once.
   void FlushKeys();

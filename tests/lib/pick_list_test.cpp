@@ -299,6 +299,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"OtherKeysIgnored", {0, HOME, R, 0}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The separate cursor keys of a 101/102-key keyboard (character E0h) move as their twins on
+// the numeric keypad; Enter is its character, whatever scan code comes with it (Ctrl M).
+TEST(PickList, TheSeparateCursorKeysMoveAndCtrlMChooses) {
+  PickerRig rig;
+  makeFiles(rig, 6);
+  const auto names = PickerRig::searchOrder(rig.dir.path(), "*.APP");
+  rig.backend.type({KeyPress{0xE0, keys::kScanDown}, KeyPress{0xE0, keys::kScanRight},
+                    KeyPress{keys::kCharEnter, 50}});
+  EXPECT_EQ(rig.picker.PickFile("*.app"), rig.location() + "\\" + names[5]);
+  EXPECT_EQ(rig.backend.stepsLeft(), 0u);
+}
+
 TEST(PickList, TitleLongerThanFiftyIsCut) {
   const std::string deep = "abcdefgh\\abcdefgh\\abcdefgh\\abcdefgh\\abcdefgh\\";
   const struct {

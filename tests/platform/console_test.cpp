@@ -77,8 +77,8 @@ TEST_F(ConsoleTest, LocateSetsVisibilityAndShape) {
 
 TEST_F(ConsoleTest, ReadKeyGivesCharactersAndExtendedKeys) {
   backend.type({platform::keys::character('a'), platform::keys::kCtrlF10});
-  EXPECT_EQ(console.readKey(), "a");
-  EXPECT_EQ(console.readKey(), std::string("\0g", 2));
+  EXPECT_EQ(console.readKey(), platform::keys::character('a'));
+  EXPECT_EQ(console.readKey(), platform::keys::kCtrlF10);
   EXPECT_EQ(Console::upperCase("yes, n\xE9"), "YES, N\xE9");
 }
 
