@@ -224,9 +224,14 @@ DropFile readDropFile(const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error))
     throw DropFileError("cannot read the drop file " + shown + ": it is a directory");
-  // Read with the system's calls: file streams would bring the C++ locale machinery into a
-  // program that otherwise does without it.
+    // Read with the system's calls: file streams would bring the C++ locale machinery into a
+    // program that otherwise does without it.
+#ifdef _WIN32
+  // Windows names are wide; binary, so that the line ends come as they are.
+  const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
   if (fd < 0)
     throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(errno));
   std::string text(kMostBytes + 1, '\0');

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "backends/windows_door/winsock_link.h"
 
-// clang-format off: winsock2.h must come before windows.h
-#include <windows.h>
+// winsock2.h brings windows.h in after itself (the other way round, the old winsock.h comes).
 #include <winsock2.h>
-// clang-format on
 
 #include <algorithm>
 #include <chrono>
