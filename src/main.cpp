@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Reads the command line, builds the terminal backend and the program on it, runs the
-// program and returns its exit code. The terminal is always given back before anything is
-// written to standard error; a refused command line never touches it.
+// Reads the command line, builds the terminal backend (on Windows the console backend) and
+// the program on it, runs the program and returns its exit code. The terminal is always given
+// back before anything is written to standard error; a refused command line never touches it.
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +32,12 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/drop_file.h"
+#ifdef _WIN32
+#include "backends/windows/console_backend.h"
+#else
 #include "platform/terminal/signal_guard.h"
 #include "platform/terminal/terminal_backend.h"
+#endif
 
 namespace {
 
@@ -129,6 +135,7 @@ int runDesk(const cli::CommandLine& line) {
   return status;
 }
 
+#ifndef _WIN32
 // Where the caller is and how to talk to them: standard input and output (a pty, or pipes),
 // or the telnet socket a DOOR32.SYS names where the program has it open.
 struct Line {
@@ -155,6 +162,7 @@ Line doorLine(const platform::DropFile& drop, std::optional<platform::Charset> c
   }
   return line;
 }
+#endif
 
 }  // namespace
 
@@ -184,6 +192,13 @@ int main(int argc, char** argv) {
   if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
   if (const auto warning = cli::directoryWarning(line.directory)) tell(*warning);
 
+#ifdef _WIN32
+  if (line.doorFile) {
+    tell("--door: a door is not yet run on Windows");
+    return 2;
+  }
+  const std::optional<platform::DropFile> drop;
+#else
   Line caller;
   caller.setup.charset = charset;
   std::optional<platform::DropFile> drop;
@@ -202,6 +217,7 @@ int main(int argc, char** argv) {
     std::fputs("nodeapp: standard input and output must be an interactive terminal\n", stderr);
     return 2;
   }
+#endif
 
   // The board's limits: the caller's time left, and an idle limit (ten minutes in a door).
   form::CallLimits limits;
@@ -211,6 +227,17 @@ int main(int argc, char** argv) {
     if (!limits.idle) limits.idle = kDoorIdleLimit;
   }
 
+#ifdef _WIN32
+  std::optional<platform::windows::ConsoleBackend> backend;
+  try {
+    backend.emplace(form::fallbackChords());
+  } catch (const platform::windows::UnsuitableConsole& refusal) {
+    tell(refusal.what());
+    return 2;
+  } catch (const std::exception& error) {
+    return reportFailure("cannot set up the console", error.what());
+  }
+#else
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
     backend.emplace(caller.input, caller.output,
@@ -223,6 +250,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     return reportFailure("cannot set up the terminal", error.what());
   }
+#endif
 
   try {
     form::LimitedBackend limited(*backend, limits);
@@ -240,8 +268,10 @@ int main(int argc, char** argv) {
     return code;
   } catch (const platform::Shutdown& shutdown) {
     backend->leave();
+#ifndef _WIN32
     // Ended by a signal: end by that same signal, so that the parent sees why.
     if (auto signal = backend->endingSignal()) platform::terminal::raiseWithDefaultAction(*signal);
+#endif
     return shutdown.exitCode;
   } catch (const std::exception& error) {
     backend->leave();

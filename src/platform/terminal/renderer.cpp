@@ -454,12 +454,8 @@ std::optional<std::vector<std::string>> wrapWords(std::string_view text, int wid
 
 }  // namespace
 
-std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is plain ASCII*/) {
-  rows = std::max(rows, 0);
-  columns = std::max(columns, 0);
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
-  if (rows == 0 || columns == 0) return out;
-
+std::vector<std::string> tooSmallRequest(int rows, int columns) {
+  if (rows <= 0 || columns <= 0) return {};
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
   // From the fullest request to the shortest; the first that fits is shown.
   const std::string requests[] = {
@@ -469,16 +465,18 @@ std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is pl
       "Enlarge to 80x24",
       "80x24",
   };
-  std::vector<std::string> lines;
   for (const std::string& request : requests) {
     if (auto wrapped = wrapWords(request, columns);
         wrapped && wrapped->size() <= std::size_t(rows)) {
-      lines = std::move(*wrapped);
-      break;
+      return std::move(*wrapped);
     }
   }
-  if (lines.empty()) lines.push_back(std::string("80x24").substr(0, columns));
+  return {std::string("80x24").substr(0, static_cast<std::size_t>(columns))};
+}
 
+std::string renderTooSmall(int rows, int columns, bool /*utf8: the request is plain ASCII*/) {
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  const std::vector<std::string> lines = tooSmallRequest(rows, columns);
   const int top = (rows - static_cast<int>(lines.size())) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int left = (columns - static_cast<int>(lines[i].size())) / 2;

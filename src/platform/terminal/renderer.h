@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/screen_page.h"
@@ -118,6 +119,10 @@ class Renderer {
 // 24 rows in an 80x24 one. nullopt when the terminal is smaller than 80x24.
 std::optional<RenderOptions> placeScreen(RenderOptions options, int terminalRows,
                                          int terminalColumns);
+
+// The request to enlarge a window of the given size, in as many lines as it takes to fit
+// (none when the window has no room at all), each to be centred.
+std::vector<std::string> tooSmallRequest(int terminalRows, int terminalColumns);
 
 // The bytes that clear a too-small terminal and ask for a larger window, cursor hidden.
 // Invalidate the renderer after sending them.
