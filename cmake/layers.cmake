@@ -1,25 +1,83 @@
 # SPDX-License-Identifier: MIT
-# nodeapp_layer(<target> SOURCES <files...> [LINKS <targets...>])
+# nodeapp_layer(<target> <folder below src> [LINKS <targets...>] [PUBLIC_HEADERS <names...>]
+#               [SOURCES <extra files...>] [EXCLUDE <names...>])
 #
-# One static library per layer. A layer sees its own headers and those of the layers it
-# links, nothing else: its headers are reached through an include directory of its own in
-# the build tree, holding a link to each header under its path below src/. A layer that
-# includes a header of a layer it does not reach through its links therefore fails to
-# compile; the links are passed on, so an include that skips over a layer it reaches compiles,
-# and the IncludeRules test is what refuses it.
-function(nodeapp_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
-  set(root ${PROJECT_BINARY_DIR}/include/${target})
+# One static library per layer, holding the .cpp and .h files of its folder (less EXCLUDE).
+# Its public headers — those named in PUBLIC_HEADERS, and the headers of its own that these
+# include — are all another layer may include: they
+# are reached through an include directory of the layer's own in the build tree that holds a
+# link to each of them under its path below src/. The layer's own files see all of its headers
+# through a second, private directory, which its tests take too (nodeapp_layer_internals).
+# The layers it stands on are linked PRIVATE, so a layer includes only the headers of the layers
+# it names itself: an include of any other layer's header, or of another layer's private header,
+# fails to compile.
+#
+# nodeapp::<name> is the layer's alias, <name> being the target without its prefix.
+
+# The compiler's settings, given to each target of the project that links it.
+add_library(nodeapp_options INTERFACE)
+add_library(nodeapp::options ALIAS nodeapp_options)
+
+function(nodeapp_header_links root)
   file(REMOVE_RECURSE ${root})
-  foreach(file ${arg_SOURCES})
-    if(file MATCHES "\\.h$")
-      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${file})
-      get_filename_component(directory ${root}/${relative} DIRECTORY)
-      file(MAKE_DIRECTORY ${directory})
-      file(CREATE_LINK ${file} ${root}/${relative} SYMBOLIC)
-    endif()
+  foreach(file ${ARGN})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${file})
+    get_filename_component(directory ${root}/${relative} DIRECTORY)
+    file(MAKE_DIRECTORY ${directory})
+    file(CREATE_LINK ${file} ${root}/${relative} SYMBOLIC)
   endforeach()
-  add_library(${target} STATIC ${arg_SOURCES})
-  target_include_directories(${target} PUBLIC ${root})
-  target_link_libraries(${target} PUBLIC ${arg_LINKS})
+endfunction()
+
+function(nodeapp_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS;PUBLIC_HEADERS;SOURCES;EXCLUDE")
+  set(directory ${PROJECT_SOURCE_DIR}/src/${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${directory}/*.cpp ${directory}/*.h)
+  foreach(name ${arg_EXCLUDE})
+    list(REMOVE_ITEM sources ${directory}/${name})
+  endforeach()
+  list(APPEND sources ${arg_SOURCES})
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(public)
+  foreach(name ${arg_PUBLIC_HEADERS})
+    if(NOT EXISTS ${directory}/${name})
+      message(FATAL_ERROR "${target}: public header ${folder}/${name} does not exist")
+    endif()
+    list(APPEND public ${directory}/${name})
+  endforeach()
+  # A public header's includes of its own layer are public as well.
+  set(pending ${public})
+  while(pending)
+    list(POP_FRONT pending header)
+    file(STRINGS ${header} includes REGEX "^#include \"${folder}/[^/\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"(.*)\".*" "\\1" included ${line})
+      set(included ${PROJECT_SOURCE_DIR}/src/${included})
+      if(NOT included IN_LIST public)
+        list(APPEND public ${included})
+        list(APPEND pending ${included})
+      endif()
+    endforeach()
+  endwhile()
+  nodeapp_header_links(${PROJECT_BINARY_DIR}/include/${target} ${public})
+  nodeapp_header_links(${PROJECT_BINARY_DIR}/include-private/${target} ${headers})
+
+  add_library(${target} STATIC ${sources})
+  string(REGEX REPLACE "^nodeapp_" "" short ${target})
+  add_library(nodeapp::${short} ALIAS ${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_BINARY_DIR}/include/${target}
+                                       PRIVATE ${PROJECT_BINARY_DIR}/include-private/${target})
+  target_link_libraries(${target} PRIVATE nodeapp_options ${arg_LINKS})
+  # What a layer links is in its own interface only as far as its public headers say so;
+  # the layers it stands on come with it at link time all the same.
+  set_target_properties(${target} PROPERTIES NODEAPP_FOLDER ${folder})
+endfunction()
+
+# nodeapp_layer_internals(<target> <layers...>): <target> (a layer's tests) sees every header of
+# the layers named, not only their public ones.
+function(nodeapp_layer_internals target)
+  foreach(layer ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/include-private/${layer})
+    target_link_libraries(${target} PRIVATE ${layer})
+  endforeach()
 endfunction()

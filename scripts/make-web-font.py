@@ -59,7 +59,7 @@ def load_psf1(path):
 
 def main():
     directory = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/consolefonts"
-    output = sys.argv[2] if len(sys.argv) > 2 else "src/platform/web/page/font-8x16.bin"
+    output = sys.argv[2] if len(sys.argv) > 2 else "src/backends/web/page/font-8x16.bin"
     fonts = [load_psf1(f"{directory}/{name}.psf.gz") for name in SOURCES]
     out = bytearray()
     for code in range(256):

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form/application_file_name.h"
 
-#include "lib/file_picker.h"
+#include "pick_list/file_picker.h"
 
 namespace form {
 
@@ -17,7 +17,7 @@ bool isSafeFileName(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   if (name.find('.', dot + 1) != std::string_view::npos) return false;
   if (name.find_first_of("*?") != std::string_view::npos) return false;
-  return lib::FilePicker::IsLegalFileName(name);
+  return pick_list::FilePicker::IsLegalFileName(name);
 }
 
 std::string numberedFileName(std::string_view name, int number) {

@@ -10,7 +10,7 @@
 #include "form/draft_place.h"
 #include "form/field_editor.h"
 #include "form/field_table.h"
-#include "lib/file_picker.h"
+#include "pick_list/file_picker.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/mouse_driver.h"
@@ -84,7 +84,7 @@ class Form {
   toolkit::Toolkit& toolkit_;
   platform::Dos& dos_;
   platform::MouseDriver& mouse_;
-  lib::FilePicker picker_;
+  pick_list::FilePicker picker_;
   ColourSettings colours_;
   FieldEditor editor_;
   FieldTable fieldTable_;

@@ -4,32 +4,25 @@
 // the headless backend.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
+#include "form/draft_keeper.h"
 #include "form/draft_place.h"
-#include "form/form.h"
 #include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/pc.h"
-#include "toolkit/toolkit.h"
 
 namespace form {
 
-struct Program {
+struct ProgramParts;
+
+class Program {
+ public:
   // `startDirectory`: the current directory of drive C: (the process's when empty).
   // `drafts`: where the draft of unsaved values is kept; without it there is none.
   explicit Program(platform::Backend& backend, std::filesystem::path startDirectory = {},
-                   const std::optional<DraftPlace>& drafts = std::nullopt)
-      : pc(backend),
-        console(pc),
-        toolkit(pc, console),
-        dos(std::move(startDirectory), [&backend] { backend.checkShutdown(); }),
-        form(console, toolkit, dos, pc.mouse()) {
-    if (drafts) form.keepDrafts(*drafts);
-    pc.setWaitTask(&form.draft());
-  }
-  ~Program() { pc.setWaitTask(nullptr); }
+                   const std::optional<DraftPlace>& drafts = std::nullopt);
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -38,22 +31,18 @@ struct Program {
   // alternate screen is left blank rather than with the last box on it. A run ended from
   // outside (a signal, a hang-up, the end of input) or by an error writes the draft of what
   // was typed first, the last key included.
-  int run() {
-    try {
-      const int code = form.run();
-      pc.present();
-      return code;
-    } catch (...) {
-      form.draft().writeNow();
-      throw;
-    }
-  }
+  int run();
 
-  platform::Pc pc;
-  platform::Console console;
-  toolkit::Toolkit toolkit;
-  platform::Dos dos;
-  Form form;
+  // A door's settings, given before the run: the caller's name, and every application kept.
+  void setCallerName(std::string_view name);
+  void keepEveryApplication();
+  DraftKeeper& draft();
+
+  // The PC and the form, for the form's own tests (form/program_parts.h).
+  ProgramParts& parts() { return *parts_; }
+
+ private:
+  std::unique_ptr<ProgramParts> parts_;
 };
 
 }  // namespace form

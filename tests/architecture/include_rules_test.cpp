@@ -51,8 +51,8 @@ Text before the table.
 | Layer | Files | May include |
 |---|---|---|
 | pc | `src/platform/*` | — |
-| terminal | `src/platform/terminal/*` | pc |
-| keys | `src/platform/terminal/keys.*` | pc |
+| terminal | `src/backends/terminal/*` | pc |
+| keys | `src/backends/terminal/keys.*` | pc |
 | form | `src/form/*` | pc |
 | form tests | `tests/form/*`, `tests/support/*` | form, pc |
 
@@ -63,8 +63,8 @@ TEST(IncludeRules, ReportsEachIncludeAcrossTheLayers) {
   const auto layers = readLayerTable(kFixtureTable, "Layers");
   const SourceTree base = {
       {"src/platform/pc.h", ""},
-      {"src/platform/terminal/backend.h", ""},
-      {"src/platform/terminal/keys.h", ""},
+      {"src/backends/terminal/backend.h", ""},
+      {"src/backends/terminal/keys.h", ""},
       {"src/form/form.h", ""},
       {"tests/support/run.h", ""},
   };
@@ -80,26 +80,26 @@ TEST(IncludeRules, ReportsEachIncludeAcrossTheLayers) {
       {"tests/form/form_test.cpp", "#include \"form/form.h\"\n#include \"support/run.h\"", ""},
       {"src/platform/pc.cpp", "#include \"form/form.h\"",
        "src/platform/pc.cpp:1 includes src/form/form.h: pc may not include form"},
-      {"src/form/form.cpp", "\n  #  include \"platform/terminal/backend.h\"",
-       "src/form/form.cpp:2 includes src/platform/terminal/backend.h: form may not include "
+      {"src/form/form.cpp", "\n  #  include \"backends/terminal/backend.h\"",
+       "src/form/form.cpp:2 includes src/backends/terminal/backend.h: form may not include "
        "terminal"},
-      {"src/form/form.cpp", "#include <platform/terminal/backend.h>",
-       "src/form/form.cpp:1 includes src/platform/terminal/backend.h: form may not include "
+      {"src/form/form.cpp", "#include <backends/terminal/backend.h>",
+       "src/form/form.cpp:1 includes src/backends/terminal/backend.h: form may not include "
        "terminal"},
-      {"src/form/form.cpp", "#include \"../platform/terminal/keys.h\"",
-       "src/form/form.cpp:1 includes src/platform/terminal/keys.h: form may not include keys"},
+      {"src/form/form.cpp", "#include \"../backends/terminal/keys.h\"",
+       "src/form/form.cpp:1 includes src/backends/terminal/keys.h: form may not include keys"},
       // The most specific pattern decides: keys.h is not the terminal's, and a bare name is
       // looked up beside the includer first.
-      {"src/platform/terminal/backend.cpp", "#include \"keys.h\"",
-       "src/platform/terminal/backend.cpp:1 includes src/platform/terminal/keys.h: terminal may "
+      {"src/backends/terminal/backend.cpp", "#include \"keys.h\"",
+       "src/backends/terminal/backend.cpp:1 includes src/backends/terminal/keys.h: terminal may "
        "not include keys"},
-      {"src/platform/terminal/keys.cpp", "#include \"backend.h\"",
-       "src/platform/terminal/keys.cpp:1 includes src/platform/terminal/backend.h: keys may not "
+      {"src/backends/terminal/keys.cpp", "#include \"backend.h\"",
+       "src/backends/terminal/keys.cpp:1 includes src/backends/terminal/backend.h: keys may not "
        "include terminal"},
       {"src/form/form.cpp", "#include \"form/missing.h\"",
        "src/form/form.cpp:1 includes \"form/missing.h\", which is no file of the tree"},
       {"src/web/page.cpp", "", "src/web/page.cpp belongs to no layer"},
-      {"src/platform/web/page.cpp", "", "src/platform/web/page.cpp belongs to no layer"},
+      {"src/backends/web/page.cpp", "", "src/backends/web/page.cpp belongs to no layer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.text);

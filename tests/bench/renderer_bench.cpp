@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "backends/terminal_wire/renderer.h"
 #include "platform/screen_page.h"
-#include "platform/terminal/renderer.h"
 
 namespace {
 

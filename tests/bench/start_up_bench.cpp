@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal/terminal_backend.h"
+#include "backends/terminal/terminal_backend.h"
 
 namespace {
 

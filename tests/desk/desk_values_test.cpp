@@ -16,6 +16,7 @@
 #include "desk/application_columns.h"
 #include "desk/application_reader.h"
 #include "desk/utf8_text.h"
+#include "form/program_parts.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
@@ -38,7 +39,7 @@ std::vector<std::string> formLoads(const std::filesystem::path& fixture, bool re
   testing_support::quitWithoutSaving(run);
   EXPECT_EQ(run.run(), 0);
   std::vector<std::string> values;
-  for (const auto& field : run.program.form.fields()) values.push_back(field.value);
+  for (const auto& field : run.program.parts().form.fields()) values.push_back(field.value);
   return values;
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "form/program.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/pc_keys.h"
 #include "support/application_prefixes.h"
 #include "support/form_script.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "form/application_file_name.h"
+#include "form/program_parts.h"
 #include "platform/dos.h"
 #include "platform/name_lock.h"
 #include "platform/pc_keys.h"
@@ -179,7 +180,7 @@ TEST(SaveApplication, YesWritesTheFileByteForByteShowsFileSavedAndResetsTheForm)
   EXPECT_EQ(textAt(editor, 4, 16, 30), std::string(30, ' '));
   EXPECT_EQ(textAt(editor, 5, 17, 8), "MM/DD/YY");
   EXPECT_EQ(textAt(editor, 5, 55, 14), " -   -   -    ");
-  EXPECT_EQ(run.program.form.fields()[0].value, "");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, "");
 }
 
 TEST(SaveApplication, TheBoxAsksOverTheFormAndSaysFileSaved) {
@@ -255,7 +256,7 @@ TEST(SaveApplication, NoWritesNothingAndKeepsTheValues) {
   ASSERT_EQ(run.run(), 0);
 
   EXPECT_TRUE(filesIn(run.directory.path()).empty());
-  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+  EXPECT_EQ(valuesOf(run.program.parts().form.fields()), kValues);
   EXPECT_EQ(textAt(run.backend.idleScreens()[4], 12, 37, 3), "No ");
   EXPECT_FALSE(fileSavedShown(run));
 }
@@ -326,7 +327,7 @@ TEST(SaveApplication, SavingOverAnApplicationKeepsTheReplacedOneAsBAK) {
   EXPECT_EQ(run.directory.read("Jane9999.APP"), fileOf("53"));
   EXPECT_EQ(run.directory.read("Jane9999.BAK"), fileOf("42")) << "the one replaced last";
   // The pick list offers the application alone, not its backup.
-  EXPECT_EQ(run.program.form.fields()[1].value, "53");
+  EXPECT_EQ(run.program.parts().form.fields()[1].value, "53");
 }
 
 // How many times the program waited with the quit question on the screen.
@@ -395,8 +396,8 @@ TEST_P(RefusedName, ShowsBadFileNameAndGoesBackToTheFormWritingNothing) {
   EXPECT_FALSE(fileSavedShown(run));
   EXPECT_TRUE(filesIn(run.directory.path()).empty());
   EXPECT_EQ(applicationFilesIn(outside), outsideBefore);
-  EXPECT_EQ(run.program.form.fields()[0].value, c.name) << "the form was kept";
-  EXPECT_EQ(run.program.form.fields()[3].value, c.phone) << "the form was kept";
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, c.name) << "the form was kept";
+  EXPECT_EQ(run.program.parts().form.fields()[3].value, c.phone) << "the form was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedName,
@@ -474,7 +475,7 @@ TEST(LoadApplication, ReplacesEveryValueAlsoWithEmptyOnesAndIgnoresLineSevenAndT
   expected[3] = "1-555-010-0199";
   expected[4] = "x";
   expected[20] = "last";
-  EXPECT_EQ(valuesOf(run.program.form.fields()), expected);
+  EXPECT_EQ(valuesOf(run.program.parts().form.fields()), expected);
 }
 
 TEST(LoadApplication, ChoosingNothingChangesNothing) {
@@ -486,7 +487,7 @@ TEST(LoadApplication, ChoosingNothingChangesNothing) {
   run.backend.type({keys::kEsc});  // the pick list
   quitWithoutSaving(run);
   ASSERT_EQ(run.run(), 0);
-  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+  EXPECT_EQ(valuesOf(run.program.parts().form.fields()), kValues);
 }
 
 // A file as the program writes it, with these values for fields 1 and 21 and "v" plus the
@@ -550,7 +551,7 @@ TEST(SaveApplication, ANameWithBytesFrom7FhUpIsListedUnderThatVeryName) {
   EXPECT_EQ(textAt(*list, 17, 14, 12),
             "J\x82\x7F"
             "0123.APP ");
-  EXPECT_EQ(run.program.form.fields()[0].value, "J\x82\x7F");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, "J\x82\x7F");
 }
 
 // Files that cannot be loaded: the message, and the form as it was.
@@ -583,7 +584,7 @@ TEST_P(DamagedFile, ShowsTheMessageAndChangesNoValue) {
   ASSERT_GE(waits.size(), 5u);
   EXPECT_EQ(errorMessage(waits[3], GetParam().message.size()), GetParam().message);
   EXPECT_EQ(textAt(waits[4], 4, 16, 10), "John Smith") << "the editor shows the form as it was";
-  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+  EXPECT_EQ(valuesOf(run.program.parts().form.fields()), kValues);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -633,7 +634,7 @@ TEST(LoadApplication, AFileOfTwoGibibytesWithoutALineEndIsRefusedAfterALittleOfI
   const auto& waits = run.backend.idleScreens();
   ASSERT_GE(waits.size(), 5u);
   EXPECT_EQ(errorMessage(waits[3], 22), "Input past end of file");
-  EXPECT_EQ(valuesOf(run.program.form.fields()), kValues);
+  EXPECT_EQ(valuesOf(run.program.parts().form.fields()), kValues);
 }
 
 // --- Saving on a file system that refuses ------------------------------------------------
@@ -668,7 +669,7 @@ std::vector<std::string> failedSave(HeadlessRun& run, const std::string& message
     failures.push_back("not back in the form as it was");
   if (quitQuestionsAsked(run) != 1) failures.push_back("a quit question after the failure");
   if (fileSavedShown(run)) failures.push_back("File Saved... shown");
-  if (valuesOf(run.program.form.fields()) != kValues) failures.push_back("values lost");
+  if (valuesOf(run.program.parts().form.fields()) != kValues) failures.push_back("values lost");
   if (!existing.empty()) otherFiles.insert("John0123.APP");
   if (filesIn(run.directory.path()) != otherFiles) failures.push_back("files left behind");
   if (!existing.empty() && run.directory.read("John0123.APP") != existing)

@@ -10,8 +10,9 @@
 #include <chrono>
 #include <string>
 
+#include "backends/headless/headless_backend.h"
 #include "form/program.h"
-#include "platform/headless/headless_backend.h"
+#include "form/program_parts.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
@@ -128,7 +129,7 @@ TEST(CallLimits, AWholeRunEndsAtTheCallersTimeAtTheForm) {
   HeadlessBackend backend;
   LimitedBackend limited(backend, CallLimits{.timeLeft = 6min, .idle = 10min});
   form::Program program(limited, directory.path());
-  program.form.setCallerName("Anne\x07 Lindqvist");
+  program.parts().form.setCallerName("Anne\x07 Lindqvist");
   backend.at(60s, {platform::keys::character('c')});
   backend.at(120s, {platform::keys::character('c')});
   backend.at(180s, {platform::keys::kEnd, platform::keys::character('!')});
@@ -145,7 +146,7 @@ TEST(CallLimits, AWholeRunEndsAtTheCallersTimeAtTheForm) {
 
 TEST(CallerName, YourNameStartsOutAsTheCallersName) {
   testing_support::HeadlessRun run;
-  run.program.form.setCallerName("  Ray Kowalski-Nowakowski of Gdansk, PL");
+  run.program.parts().form.setCallerName("  Ray Kowalski-Nowakowski of Gdansk, PL");
   testing_support::passOpening(run);
   testing_support::quitWithoutSaving(run);
   EXPECT_EQ(run.run(), 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "form/draft_place.h"
+#include "form/program_parts.h"
 #include "platform/backend.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
@@ -91,7 +92,7 @@ Typing typeThenStandStill(const std::optional<form::DraftPlace>& place, Time sti
   run.backend.at(start + 100ms * text.size() + still, {keys::kHome});
   run.backend.endAfterScript(kHangUp);
   EXPECT_THROW(run.run(), platform::Shutdown);
-  return {run.program.form.draft().writes(), run.backend.waits()};
+  return {run.program.parts().form.draft().writes(), run.backend.waits()};
 }
 
 TEST_F(Drafts, WrittenAtMostOnceASecondWhileTypingAndNeverWhileTheFormStandsStill) {
@@ -118,14 +119,14 @@ TEST_F(Drafts, NoneWhileTheFormHoldsOnlyItsFirstValues) {
   run.backend.endAfterScript(kHangUp);
   EXPECT_THROW(run.run(), platform::Shutdown);
   EXPECT_FALSE(draftLeft());
-  EXPECT_EQ(run.program.form.draft().writes(), 0u);
+  EXPECT_EQ(run.program.parts().form.draft().writes(), 0u);
 }
 
 TEST_F(Drafts, TheProgramAroundTheFormIsToldOfUnsavedValuesAndOfEachStore) {
   HeadlessRun run({}, place());
   std::vector<bool> unsaved;
   std::size_t stores = 0;
-  run.program.form.draft().watch(
+  run.program.parts().form.draft().watch(
       {.stored = [&] { ++stores; }, .unsaved = [&](bool on) { unsaved.push_back(on); }});
   passOpening(run);
   run.backend.type("Ann");
@@ -158,7 +159,7 @@ TEST_P(EndedFromOutside, WritesTheDraftWithTheLastKeyInIt) {
   ASSERT_EQ(draft.size(), 22u);
   EXPECT_EQ(draft[0], "NAME: Ann Lee");
   EXPECT_EQ(draft[1], "AGE: 3");
-  EXPECT_EQ(run.program.form.draft().writes(), 2u);
+  EXPECT_EQ(run.program.parts().form.draft().writes(), 2u);
 }
 
 // A hang-up or the end of input, SIGINT, SIGTERM, SIGQUIT.
@@ -268,7 +269,7 @@ TEST_F(Drafts, RefusedWithNTheDraftIsRemovedAndTheFormStartsEmpty) {
   EXPECT_EQ(textAt(waits[2], 12, 23, 15), "RESTORE (Y/N): ");
   // The editor over the form's first values, where the run was ended.
   EXPECT_EQ(textAt(run.backend.screen(), 4, 16, 7), "       ");
-  EXPECT_EQ(run.program.form.fields()[0].value, " ");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, " ");
 }
 
 TEST_F(Drafts, AHangUpDuringTheQuestionKeepsTheDraft) {

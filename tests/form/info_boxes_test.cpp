@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form/contact_texts.h"
+#include "form/program_parts.h"
 #include "golden_screens.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
@@ -77,9 +78,9 @@ class InfoBoxes : public ::testing::Test {
     console().setColour(0, 1);
     console().clearScreen();
   }
-  platform::Console& console() { return run.program.console; }
-  form::Form& form() { return run.program.form; }
-  const platform::VideoMemory& video() { return run.program.pc.video(); }
+  platform::Console& console() { return run.program.parts().console; }
+  form::Form& form() { return run.program.parts().form; }
+  const platform::VideoMemory& video() { return run.program.parts().pc.video(); }
   std::vector<platform::headless::Frame> frames() { return distinctFrames(run.backend.frames()); }
 
   HeadlessRun run;
@@ -152,9 +153,9 @@ TEST_F(InfoBoxes, PaymentBoxOverBothAndClosingThemRestoresTheIntro) {
   EXPECT_TRUE(shows(filled.next->screen, 21, 40, "(C)ontinue"));
   EXPECT_EQ(tickOf(filled.next->at) - tickOf(filled.first->at), 18u);
 
-  run.program.toolkit.windows.CloseWindow(-1);
+  run.program.parts().toolkit.windows.CloseWindow(-1);
   EXPECT_GOLDEN_SCREEN(video(), golden("submission_box"));
-  run.program.toolkit.windows.CloseWindow(-1);
+  run.program.parts().toolkit.windows.CloseWindow(-1);
   EXPECT_GOLDEN_SCREEN(video(), golden("intro"));
 }
 

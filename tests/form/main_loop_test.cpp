@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "form/program_parts.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/headless_run.h"
@@ -26,15 +27,15 @@ constexpr platform::Cursor kOnFieldOne{3, 15, 6, 7};  // row 4, column 16, under
 
 struct QuitBench {
   QuitBench() {
-    auto& console = run.program.console;
+    auto& console = run.program.parts().console;
     console.setColour(0, 1);
     console.clearScreen();
     console.locate(3, 5);
     console.setForeground(7);
     console.print("the form beneath");
-    under = run.program.pc.video();
-    run.program.toolkit.windows.OpenWindow(10, 20, 6, 25, 2, 4, 1, 40);  // as the save box
-    saveBox = run.program.pc.video();
+    under = run.program.parts().pc.video();
+    run.program.parts().toolkit.windows.OpenWindow(10, 20, 6, 25, 2, 4, 1, 40);  // as the save box
+    saveBox = run.program.parts().pc.video();
   }
 
   // Whether a presented frame showed `text` at row 16, column 41.
@@ -58,7 +59,7 @@ TEST(QuitQuestion, TheBoxAsksOverTheSaveBox) {
   QuitBench b;
   auto& run = b.run;
   run.backend.type(keys::typed("n"));
-  run.program.form.ConfirmQuit();
+  run.program.parts().form.ConfirmQuit();
 
   ScreenBuilder expected(b.saveBox);
   expected.fill(14, 24, 18, 48, ' ', 0x0A).frame(14, 24, 18, 48, 4, 0x0A);
@@ -90,14 +91,14 @@ TEST(QuitQuestion, OnlyYAndNInEitherCaseAnswerAndBothBoxesClose) {
     // Enter, Esc, another letter and the extended key of Alt Y answer nothing.
     fresh.run.backend.type({keys::kEnter, keys::kEsc, keys::character('x'), keys::alt('y')});
     fresh.run.backend.type(keys::typed(c.answer));
-    fresh.run.program.form.ConfirmQuit();
+    fresh.run.program.parts().form.ConfirmQuit();
 
-    EXPECT_EQ(fresh.run.program.form.quitRequested(), c.quit);
+    EXPECT_EQ(fresh.run.program.parts().form.quitRequested(), c.quit);
     const auto& waits = fresh.run.backend.idleScreens();
     ASSERT_EQ(waits.size(), 2u) << "one wait for the ignored keys, one for the answer";
     EXPECT_SCREEN_EQ(waits[1], waits[0]);
     EXPECT_TRUE(fresh.answerShown(c.shown));
-    EXPECT_SCREEN_EQ(fresh.run.program.pc.video(), fresh.under);
+    EXPECT_SCREEN_EQ(fresh.run.program.parts().pc.video(), fresh.under);
   }
 }
 
@@ -108,7 +109,7 @@ TEST(QuitQuestion, KeysTypedDuringTheClosingPauseAreDiscarded) {
   // 12-tick pause.
   run.backend.atTick(100'000, {keys::character('n')});
   run.backend.atTick(100'003, {keys::character('q')});
-  run.program.form.ConfirmQuit();
+  run.program.parts().form.ConfirmQuit();
   EXPECT_GE(run.backend.elapsedTicks(), 100'012u) << "the pause lasted its 12 ticks";
   EXPECT_EQ(testing_support::ticksShown(run.backend.frames(),
                                         [](const platform::ScreenPage& s) {
@@ -116,7 +117,7 @@ TEST(QuitQuestion, KeysTypedDuringTheClosingPauseAreDiscarded) {
                                         }),
             12)
       << "the answer stands for 12 ticks before the boxes close";
-  EXPECT_FALSE(run.program.pc.keyWaiting());
+  EXPECT_FALSE(run.program.parts().pc.keyWaiting());
 }
 
 // --- Whole runs -------------------------------------------------------------------------------
@@ -145,7 +146,7 @@ TEST(MainLoop, NoToSavingAndToQuittingReturnsToTheEditorWithTheTrimmedValues) {
   EXPECT_SCREEN_EQ(again, expected);
   EXPECT_EQ(again.cursor, kOnFieldOne);
 
-  const auto& fields = run.program.form.fields();
+  const auto& fields = run.program.parts().form.fields();
   EXPECT_EQ(fields[0].value, "ab");
   EXPECT_EQ(fields[2].value, "12/DD/YY");
   EXPECT_EQ(fields[3].value, " -   -   -");
@@ -166,7 +167,7 @@ TEST(MainLoop, YesToSavingAndNoToQuittingComesBackToAResetForm) {
   ASSERT_GE(waits.size(), kFirstEditorWait + 4);
   EXPECT_SCREEN_EQ(waits[kFirstEditorWait + 3], waits[kFirstEditorWait]);
   EXPECT_EQ(waits[kFirstEditorWait + 3].cursor, kOnFieldOne);
-  EXPECT_EQ(run.program.form.fields()[0].value, "");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, "");
 }
 
 TEST(MainLoop, CtrlF8ClearsTheFormWithoutAsking) {
@@ -179,9 +180,9 @@ TEST(MainLoop, CtrlF8ClearsTheFormWithoutAsking) {
   const auto& waits = run.backend.idleScreens();
   ASSERT_GE(waits.size(), kFirstEditorWait + 2);
   EXPECT_SCREEN_EQ(waits[kFirstEditorWait + 1], waits[kFirstEditorWait]);
-  EXPECT_EQ(run.program.form.fields()[0].value, "");
-  EXPECT_EQ(run.program.form.fields()[1].value, "");
-  EXPECT_EQ(run.program.form.fields()[2].value, "MM/DD/YY");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, "");
+  EXPECT_EQ(run.program.parts().form.fields()[1].value, "");
+  EXPECT_EQ(run.program.parts().form.fields()[2].value, "MM/DD/YY");
 }
 
 TEST(MainLoop, KeysTypedDuringTheQuitPauseNeverReachTheForm) {
@@ -199,7 +200,7 @@ TEST(MainLoop, KeysTypedDuringTheQuitPauseNeverReachTheForm) {
   run.backend.atTick(104'000, {keys::character('c')});
   run.backend.atTick(105'000, {keys::character('c')});
   EXPECT_EQ(run.run(), 0);
-  EXPECT_EQ(run.program.form.fields()[0].value, "ab");
+  EXPECT_EQ(run.program.parts().form.fields()[0].value, "ab");
 }
 
 TEST(MainLoop, YesToQuittingEndsWithExitCodeZeroOnAScreenClearedGreyOnBlack) {
@@ -208,7 +209,7 @@ TEST(MainLoop, YesToQuittingEndsWithExitCodeZeroOnAScreenClearedGreyOnBlack) {
   quitWithoutSaving(run);
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(run.backend.stepsLeft(), 0u) << "both closing boxes waited for their C";
-  EXPECT_SCREEN_EQ(run.program.pc.video(), ScreenBuilder(0x07));
+  EXPECT_SCREEN_EQ(run.program.parts().pc.video(), ScreenBuilder(0x07));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "form/program.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/temp_dir.h"
@@ -38,7 +38,7 @@ TEST(ManyCallers, SixteenSavesOfOneNameAtOnceKeepSixteenApplications) {
     callers.emplace_back([&, caller] {
       HeadlessBackend backend;
       form::Program program(backend, directory.path());
-      program.form.keepEveryApplication();
+      program.keepEveryApplication();
       backend.type("c");
       backend.type("c");
       // Each caller's own age, so that every file can be told apart.

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
+#include "backends/headless/screen_text.h"
 #include "form/contact_texts.h"
+#include "form/program_parts.h"
 #include "golden_screens.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
 #include "support/form_script.h"
 #include "support/golden_screen.h"
@@ -69,7 +70,7 @@ TEST(WholeRun, OpeningSequenceFormFilledAndSavedClosingSequenceExitCodeZero) {
   });
   ASSERT_NE(credits, frames.end());
   EXPECT_GOLDEN_SCREEN(credits->screen, golden("credits_box"));
-  EXPECT_SCREEN_EQ(run.program.pc.video(), ScreenBuilder(0x07));
+  EXPECT_SCREEN_EQ(run.program.parts().pc.video(), ScreenBuilder(0x07));
   ASSERT_FALSE(frames.empty());
   EXPECT_SCREEN_EQ(frames.back().screen, ScreenBuilder(0x07));
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "form/field_editor.h"
 #include "form/field_table.h"
 #include "platform/console.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "toolkit/toolkit.h"

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/terminal/key_decoder.h"
+#include "backends/terminal_keys/key_decoder.h"
 
 namespace {
 

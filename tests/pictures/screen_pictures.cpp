@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
+#include "backends/headless/screen_picture.h"
+#include "backends/headless/screen_text.h"
 #include "form/program.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/screen_picture.h"
-#include "platform/headless/screen_text.h"
 #include "platform/pc_keys.h"
 
 namespace {

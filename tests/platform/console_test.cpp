@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "support/screen_compare.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/headless/screen_text.h"
+#include "backends/headless/screen_text.h"
 #include "platform/pc_keys.h"
 
 namespace testing_support {

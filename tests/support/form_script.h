@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/clock_time.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/input_event.h"
 #include "platform/screen_page.h"
 #include "support/headless_run.h"

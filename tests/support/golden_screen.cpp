@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/screen_text.h"
 #include "platform/cp437.h"
-#include "platform/headless/screen_text.h"
 #include "support/screen_compare.h"
 
 namespace testing_support {

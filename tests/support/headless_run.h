@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "backends/headless/headless_backend.h"
 #include "form/program.h"
-#include "platform/headless/headless_backend.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/headless/screen_text.h"
+#include "backends/headless/screen_text.h"
 
 namespace testing_support {
 namespace {

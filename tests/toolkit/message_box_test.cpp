@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/console.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/console.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
 #include "platform/screen_page.h"
 #include "toolkit/toolkit.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "backends/terminal_keys/pc_key_forms.h"
 #include "platform/pc_keys.h"
-#include "platform/terminal/pc_key_forms.h"
 #include "platform/video_memory.h"
 
 namespace platform::windows {

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "backends/console_keys/console_keys.h"
+#include "backends/terminal_wire/renderer.h"
 #include "backends/windows/cell_writer.h"
 #include "backends/windows/console_signals.h"
-#include "platform/terminal/renderer.h"
 
 namespace platform::windows {
 namespace {

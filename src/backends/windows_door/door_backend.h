@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "backends/terminal_keys/key_decoder.h"
+#include "backends/terminal_wire/renderer.h"
+#include "backends/terminal_wire/telnet_stream.h"
+#include "backends/terminal_wire/terminal_capabilities.h"
+#include "backends/terminal_wire/terminal_modes.h"
 #include "backends/windows_door/door_link.h"
 #include "platform/backend.h"
 #include "platform/key_chords.h"
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/renderer.h"
-#include "platform/terminal/telnet_stream.h"
-#include "platform/terminal/terminal_capabilities.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace platform::windows_door {
 
