@@ -100,26 +100,8 @@ InputEvents ConsoleKeyboard::take(const ConsoleKeyEvent& event) {
   }
   InputEvents out;
   if (!key) return out;
-  for (int i = 0; i < std::max<int>(event.repeatCount, 1); ++i) emit(*key, out);
+  for (int i = 0; i < std::max<int>(event.repeatCount, 1); ++i) chords_.take(*key, out);
   return out;
-}
-
-void ConsoleKeyboard::emit(KeyPress key, InputEvents& out) {
-  if (prefixPending_) {
-    prefixPending_ = false;
-    for (const KeyChord& chord : chords_.chords) {
-      if (!key.extended() && key.character == chord.second) {
-        out.push_back(chord.key);
-        return;
-      }
-    }
-    out.push_back(keys::character(chords_.prefix));
-  }
-  if (chords_.prefix != 0 && key.character == chords_.prefix) {
-    prefixPending_ = true;
-    return;
-  }
-  out.push_back(key);
 }
 
 std::optional<MouseReport> mouseReportOf(const ConsoleMouseEvent& event, ScreenOrigin origin) {

@@ -34,10 +34,7 @@ class ConsoleKeyboard {
   InputEvents take(const ConsoleKeyEvent& event);
 
  private:
-  void emit(KeyPress key, InputEvents& out);
-
-  KeyChords chords_;
-  bool prefixPending_ = false;
+  ChordReader chords_;
 };
 
 // Where the emulated screen's top-left cell lies in the console's screen buffer.

@@ -220,10 +220,7 @@ void KeyDecoder::apply(const Token& token, InputEvents& out) {
     case Kind::kX10Mouse:
       return applyMouse(token, out);
     case Kind::kPasteStart:
-      if (prefixPending_) {
-        prefixPending_ = false;
-        out.push_back(keys::character(chords_.prefix));
-      }
+      chords_.release(out);
       mode_ = Mode::kPaste;
       pasteAfterCr_ = false;
       return;
@@ -267,21 +264,7 @@ void KeyDecoder::applyMouse(const Token& token, InputEvents& out) {
 }
 
 void KeyDecoder::emitKey(KeyPress key, InputEvents& out) {
-  if (prefixPending_) {
-    prefixPending_ = false;
-    for (const KeyChord& chord : chords_.chords) {
-      if (!key.extended() && key.character == chord.second) {
-        out.push_back(chord.key);
-        return;
-      }
-    }
-    out.push_back(keys::character(chords_.prefix));
-  }
-  if (chords_.prefix != 0 && key.character == chords_.prefix) {
-    prefixPending_ = true;
-    return;
-  }
-  out.push_back(key);
+  chords_.take(key, out);
 }
 
 KeyPress applyConsoleModifiers(KeyPress key, int shiftState) {

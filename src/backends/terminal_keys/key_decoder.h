@@ -111,8 +111,7 @@ class KeyDecoder {
   Time lastInput_{};
   SkipState skip_ = SkipState::kCsiParameters;
   bool pasteAfterCr_ = false;
-  KeyChords chords_;
-  bool prefixPending_ = false;
+  ChordReader chords_;
   int mouseButtons_ = 0;
   char stringIntroducer_ = 0;  // of the string being read
   std::string string_;         // its bytes so far, up to kLongestReplyString + 1
