@@ -52,7 +52,8 @@ std::string Form::saveUnderFreeName(const std::string& name) {
 bool Form::SaveApplication() {
   const std::string fileName = MakeFileName();
 
-  toolkit_.windows.OpenWindow(10, 20, 6, 25, 2, 4, 1, 40);
+  toolkit_.windows.OpenWindow({.top = 10, .left = 20, .height = 6, .width = 25},
+                              {.attribute = 2, .frameStyle = 4, .shadowKind = 1, .speed = 40});
   console_.setColour(14, 0);
   console_.locate(10, 21);
   console_.print("SAVE Application:");

@@ -113,11 +113,12 @@ class EditRun {
         table_(table),
         fieldCount_(fieldCount) {}
 
-  void run(bool& loadRequested, bool& clearRequested) {
+  EditEnd run() {
     enter();
-    while (!step(loadRequested, clearRequested)) {
-    }
+    std::optional<EditEnd> end;
+    while (!end) end = step();
     leave();
+    return *end;
   }
 
  private:
@@ -155,21 +156,21 @@ class EditRun {
     console_.setCursorVisible(false);
   }
 
-  // One edit step; true when a finishing key ended the editing.
-  bool step(bool& loadRequested, bool& clearRequested) {
+  // One edit step; how the editing ended when a finishing key came.
+  std::optional<EditEnd> step() {
     console_.setColour(colours_.editForeground, colours_.fieldBackground);
     console_.locate(current().row, cursorColumn_, true, insertMode_ ? kBlockStart : kUnderlineStart,
                     kShapeEnd);
     if (isSeparator(current(), position())) {
       moveRight();
-      return false;
+      return std::nullopt;
     }
     const platform::KeyPress key = console_.readKey();
     if (key.character >= 32 && key.character <= 126) {
       type(static_cast<char>(key.character));
-      return false;
+      return std::nullopt;
     }
-    return doCommand(editorCode(key), loadRequested, clearRequested);
+    return doCommand(editorCode(key));
   }
 
   void type(char ch) {
@@ -189,13 +190,13 @@ class EditRun {
   }
 
   // Backspace first blanks the character before the cursor, then goes on as Del there.
-  bool doCommand(int code, bool& loadRequested, bool& clearRequested) {
+  std::optional<EditEnd> doCommand(int code) {
     if (code == platform::keys::kCharBackspace && cursorColumn_ != firstCell()) {
       backspace();
       code = platform::keys::kScanDel;
     }
     const auto command = commandOf(code);
-    if (!command) return false;
+    if (!command) return std::nullopt;
     switch (*command) {
       case Command::kRight:
         moveRight();
@@ -230,8 +231,7 @@ class EditRun {
         writeValue();
         break;
       case Command::kClearAll:
-        clearRequested = true;
-        return true;
+        return EditEnd::kClear;
       case Command::kToggleInsert:
         insertMode_ = !insertMode_;
         console_.locate(current().row, cursorColumn_, true,
@@ -241,12 +241,11 @@ class EditRun {
         showHelp();
         break;
       case Command::kSave:
-        return true;
+        return EditEnd::kSave;
       case Command::kLoad:
-        loadRequested = true;
-        return true;
+        return EditEnd::kLoad;
     }
-    return false;
+    return std::nullopt;
   }
 
   void goToField(int field) {
@@ -306,7 +305,8 @@ class EditRun {
 
   void showHelp() {
     auto& windows = toolkit_.windows;
-    windows.OpenWindow(3, 20, 16, 40, 14, 1, 2, -1);
+    windows.OpenWindow({.top = 3, .left = 20, .height = 16, .width = 40},
+                       {.attribute = 14, .frameStyle = 1, .shadowKind = 2, .speed = -1});
     console_.setColour(15, 0);
     console_.locate(4, 22);
     console_.print("KEYBOARD HELP");
@@ -349,9 +349,8 @@ class EditRun {
 
 }  // namespace
 
-void FieldEditor::EditFields(FieldTable& table, int fieldCount, bool& loadRequested,
-                             bool& clearRequested) {
-  EditRun(console_, toolkit_, colours_, table, fieldCount).run(loadRequested, clearRequested);
+EditEnd FieldEditor::EditFields(FieldTable& table, int fieldCount) {
+  return EditRun(console_, toolkit_, colours_, table, fieldCount).run();
 }
 
 }  // namespace form

@@ -15,15 +15,21 @@ struct ColourSettings {
   int editForeground = 15;  // foreground of what is written while editing
 };
 
+// How the editing ended: the finishing key the operator pressed.
+enum class EditEnd {
+  kSave,   // Ctrl F10: save and quit
+  kLoad,   // Ctrl F5: load an application file
+  kClear,  // Ctrl F8: clear every field
+};
+
 class FieldEditor {
  public:
   FieldEditor(platform::Console& console, toolkit::Toolkit& toolkit, const ColourSettings& colours)
       : console_(console), toolkit_(toolkit), colours_(colours) {}
 
-  // Edits rows 1 to fieldCount of the table until Ctrl F5 (loadRequested), Ctrl F8
-  // (clearRequested) or Ctrl F10 (neither). The caller sets both flags to false first. On
-  // return every value is right-trimmed and the cursor is hidden.
-  void EditFields(FieldTable& table, int fieldCount, bool& loadRequested, bool& clearRequested);
+  // Edits rows 1 to fieldCount of the table until Ctrl F10, Ctrl F5 or Ctrl F8, and tells
+  // which it was. On return every value is right-trimmed and the cursor is hidden.
+  EditEnd EditFields(FieldTable& table, int fieldCount);
 
  private:
   platform::Console& console_;

@@ -58,7 +58,8 @@ void Form::ShowIntro() {
 }
 
 void Form::ShowSubmissionBox() {
-  toolkit_.windows.OpenWindow(4, 10, 13, 50, 1, 1, 2, -1);
+  toolkit_.windows.OpenWindow({.top = 4, .left = 10, .height = 13, .width = 50},
+                              {.attribute = 1, .frameStyle = 1, .shadowKind = 2, .speed = -1});
 
   console_.setColour(15, 0);
   console_.locate(5, 11);
@@ -81,7 +82,8 @@ void Form::ShowSubmissionBox() {
 }
 
 void Form::ShowPaymentBox() {
-  toolkit_.windows.OpenWindow(11, 20, 11, 50, 1, 1, 2, -1);
+  toolkit_.windows.OpenWindow({.top = 11, .left = 20, .height = 11, .width = 50},
+                              {.attribute = 1, .frameStyle = 1, .shadowKind = 2, .speed = -1});
 
   console_.setColour(15, 0);
   console_.locate(12, 30);
@@ -104,7 +106,8 @@ void Form::ShowPaymentBox() {
 }
 
 void Form::ShowCredits() {
-  toolkit_.windows.OpenWindow(10, 15, 9, 50, 4, 2, 2, 60);
+  toolkit_.windows.OpenWindow({.top = 10, .left = 15, .height = 9, .width = 50},
+                              {.attribute = 4, .frameStyle = 2, .shadowKind = 2, .speed = 60});
 
   console_.setColour(15, 0);
   console_.locate(11, 17);

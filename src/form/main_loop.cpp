@@ -8,23 +8,25 @@ namespace form {
 int Form::RunForm() {
   for (;;) {
     if (quitRequested_) return FinishRun();
-    bool loadRequested = false;
-    bool clearRequested = false;
-    editor_.EditFields(fieldTable_, fieldCount_, loadRequested, clearRequested);
-    if (clearRequested) {
-      ResetForm();           // the editor draws the reset fields when it is entered again
-      draft_.keepAsSaved();  // an empty form: the operator chose to lose the values
-    } else if (loadRequested) {
-      LoadApplication();
-    } else {
-      // A successful or declined save leaves its box open under the quit box.
-      if (SaveApplication()) ConfirmQuit();
+    switch (editor_.EditFields(fieldTable_, fieldCount_)) {
+      case EditEnd::kClear:
+        ResetForm();           // the editor draws the reset fields when it is entered again
+        draft_.keepAsSaved();  // an empty form: the operator chose to lose the values
+        break;
+      case EditEnd::kLoad:
+        LoadApplication();
+        break;
+      case EditEnd::kSave:
+        // A successful or declined save leaves its box open under the quit box.
+        if (SaveApplication()) ConfirmQuit();
+        break;
     }
   }
 }
 
 void Form::ConfirmQuit() {
-  toolkit_.windows.OpenWindow(14, 24, 5, 25, 10, 4, 1, 40);
+  toolkit_.windows.OpenWindow({.top = 14, .left = 24, .height = 5, .width = 25},
+                              {.attribute = 10, .frameStyle = 4, .shadowKind = 1, .speed = 40});
   console_.setColour(14, 0);
   console_.locate(14, 25);
   console_.print("QUIT Application:");

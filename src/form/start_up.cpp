@@ -44,7 +44,8 @@ void Form::StartUp() {
 }
 
 void Form::drawForm() {
-  toolkit_.windows.OpenWindow(2, 3, 22, 75, 3, 2, 2, -1);
+  toolkit_.windows.OpenWindow({.top = 2, .left = 3, .height = 22, .width = 75},
+                              {.attribute = 3, .frameStyle = 2, .shadowKind = 2, .speed = -1});
 
   console_.setColour(11, 4);
   console_.locate(2, 26);

@@ -99,7 +99,9 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
   const int listAttribute = colour ? 0x30 : 0x70;
   const int highlightAttribute = colour ? 0x0E : 0x0F;
 
-  toolkit_.windows.OpenWindow(top, kWindowLeft, height + 2, kWindowWidth, listAttribute, 1, 4, 1);
+  toolkit_.windows.OpenWindow(
+      {.top = top, .left = kWindowLeft, .height = height + 2, .width = kWindowWidth},
+      {.attribute = listAttribute, .frameStyle = 1, .shadowKind = 4, .speed = 1});
   std::string title = platform::Console::upperCase(" " + directory + filePattern + " ");
   if (title.size() > kTitleLimit) title = title.substr(0, kTitleLimit - 1) + " ";
   screen.PrintAt(top, 40 - static_cast<int>(title.size()) / 2, title, listAttribute);

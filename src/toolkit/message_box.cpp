@@ -82,9 +82,10 @@ int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, in
   const int highestTop = video.rows - kSavedRows;
   if (top > highestTop) top = static_cast<std::uint8_t>(highestTop);
 
-  std::uint16_t source = screen_.CellAddress(top, 0);
-  std::uint8_t* saved = savedCells_.data();
-  for (int i = 0; i < kSavedRows * kScreenColumns; ++i) screen_.CopyCell(source, saved);
+  const std::uint16_t saveFrom = screen_.CellAddress(top, 0);
+  for (int i = 0; i < kSavedRows * kScreenColumns; ++i)
+    screen_.CopyCell(static_cast<std::uint16_t>(saveFrom + 2 * i),
+                     savedCells_.data() + std::ptrdiff_t{2} * i);
 
   for (int row = 0; row < kBoxRows; ++row) {
     std::uint16_t offset = screen_.CellAddress(top + row, kBoxLeft);

@@ -65,20 +65,16 @@ void Screen::PutAttribute(std::uint16_t& offset, std::uint8_t value) {
   offset = static_cast<std::uint16_t>(offset + 1);
 }
 
-void Screen::CopyCell(std::uint16_t& source, std::uint8_t*& destination) {
+void Screen::CopyCell(std::uint16_t offset, std::uint8_t* cell) {
   const platform::VideoMemory& video = pc_.video();
-  destination[0] = video.byte(source);
-  destination[1] = video.byte(static_cast<std::uint16_t>(source + 1));
-  source = static_cast<std::uint16_t>(source + 2);
-  destination += 2;
+  cell[0] = video.byte(offset);
+  cell[1] = video.byte(static_cast<std::uint16_t>(offset + 1));
 }
 
-void Screen::CopyCell(const std::uint8_t*& source, std::uint16_t& destination) {
+void Screen::CopyCell(const std::uint8_t* cell, std::uint16_t offset) {
   platform::VideoMemory& video = pc_.video();
-  video.setByte(destination, source[0]);
-  video.setByte(static_cast<std::uint16_t>(destination + 1), source[1]);
-  source += 2;
-  destination = static_cast<std::uint16_t>(destination + 2);
+  video.setByte(offset, cell[0]);
+  video.setByte(static_cast<std::uint16_t>(offset + 1), cell[1]);
 }
 
 int Screen::PrintAt(int row, int column, std::string_view text, int attribute) {

@@ -34,10 +34,11 @@ class Screen {
   void PutCell(std::uint16_t& offset, std::uint8_t character, std::uint8_t attribute);
   // Writes one byte (an attribute, at an odd offset) and advances the offset by one byte.
   void PutAttribute(std::uint16_t& offset, std::uint8_t value);
-  // Copies one cell from screen memory into a buffer, advancing both.
-  void CopyCell(std::uint16_t& source, std::uint8_t*& destination);
-  // Copies one cell from a buffer into screen memory, advancing both.
-  void CopyCell(const std::uint8_t*& source, std::uint16_t& destination);
+  // Copies the cell at byte offset `offset` of screen memory into the two bytes at `cell`
+  // (character, then attribute).
+  void CopyCell(std::uint16_t offset, std::uint8_t* cell);
+  // Copies the two bytes at `cell` into the cell at byte offset `offset` of screen memory.
+  void CopyCell(const std::uint8_t* cell, std::uint16_t offset);
 
   // Writes `text` in `attribute` from the 1-based row and column, straight into the cells;
   // the cursor does not move. Returns 0.

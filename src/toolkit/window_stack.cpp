@@ -59,17 +59,19 @@ int screenRefusal(int sum, int size) {
 
 }  // namespace
 
-int WindowStack::OpenWindow(int top, int left, int height, int width, int attribute, int frameStyle,
-                            int shadowKind, int speed) {
+int WindowStack::OpenWindow(const WindowArea& area, const WindowStyle& style) {
   const VideoStateRecord video = screen_.VideoState();
   const int rows = video.rows;
   const int columns = video.columns;
 
-  const int t = top - 1;
+  const int t = area.top - 1;
   // Column 1 moves to column 2, so that a left-hand shadow always has a column to fall on.
-  const int l = left == 1 ? 1 : left - 1;
-  const int h = height <= 2 ? 3 : height;
-  const int w = width <= 2 ? 3 : width;
+  const int l = area.left == 1 ? 1 : area.left - 1;
+  const int h = area.height <= 2 ? 3 : area.height;
+  const int w = area.width <= 2 ? 3 : area.width;
+  int frameStyle = style.frameStyle;
+  int shadowKind = style.shadowKind;
+  int speed = style.speed;
   // The row below the window and the column right of it must exist, shadow or not.
   if (t + h >= rows) return screenRefusal(t + h, h);
   if (l + w >= columns) return screenRefusal(l + w, w);
@@ -89,7 +91,7 @@ int WindowStack::OpenWindow(int top, int left, int height, int width, int attrib
   const std::size_t end = p + static_cast<std::size_t>(cost);
   if (end >= kSaveAreaBytes) return static_cast<int>(end);
 
-  const std::uint8_t attr = static_cast<std::uint8_t>(attribute);
+  const std::uint8_t attr = static_cast<std::uint8_t>(style.attribute);
   std::uint16_t screenOffset = screen_.CellAddress(t, l);
   if (shadowOnLeft(shadowKind)) screenOffset = static_cast<std::uint16_t>(screenOffset - 2);
   writeWord(saveArea_, p + kLinkAt, static_cast<std::uint16_t>(end));
@@ -100,8 +102,10 @@ int WindowStack::OpenWindow(int top, int left, int height, int width, int attrib
   const int rowBytes = columns * 2;
   std::uint8_t* cells = saveArea_.data() + p + kCellsAt;
   for (int y = 0; y < savedRows; ++y) {
-    std::uint16_t source = static_cast<std::uint16_t>(screenOffset + y * rowBytes);
-    for (int x = 0; x < savedColumns; ++x) screen_.CopyCell(source, cells);
+    for (int x = 0; x < savedColumns; ++x) {
+      screen_.CopyCell(static_cast<std::uint16_t>(screenOffset + y * rowBytes + 2 * x),
+                       cells + std::ptrdiff_t{2} * (y * savedColumns + x));
+    }
   }
 
   ExplodeClear(t + 1, l + 1, t + h, l + w, attr, speed);
@@ -157,9 +161,8 @@ int WindowStack::CloseWindow(int speed) {
 
   const std::uint8_t* cells = saveArea_.data() + p + kCellsAt;
   auto restore = [&](int y, int x) {
-    const std::uint8_t* source = cells + std::ptrdiff_t{2} * (y * savedColumns + x);
-    std::uint16_t destination = static_cast<std::uint16_t>(screenOffset + y * rowBytes + 2 * x);
-    screen_.CopyCell(source, destination);
+    screen_.CopyCell(cells + std::ptrdiff_t{2} * (y * savedColumns + x),
+                     static_cast<std::uint16_t>(screenOffset + y * rowBytes + 2 * x));
   };
 
   // Ring by ring from the outside in: top row, bottom row, left column, right column.

@@ -11,6 +11,30 @@
 
 namespace toolkit {
 
+// Where a window goes: its top-left cell (row and column from 1) and its size in rows and
+// columns, the frame included. A left column of 1 becomes 2, and a height or width under 3
+// becomes 3.
+struct WindowArea {
+  int top = 1;
+  int left = 1;
+  int height = 3;
+  int width = 3;
+};
+
+// How a window looks and opens:
+// - attribute: the raw attribute byte of its inside and its frame;
+// - frameStyle: 0 no frame, 1 single, 2 double, 3-8 mixed lines (any other value: 1);
+// - shadowKind: 0 none; 1 and 2 solid, 3 and 4 see-through; 1 and 3 on the left, 2 and 4 on
+//   the right (any other value: 0);
+// - speed: the pause between the steps of the opening effect, in ShortDelay units (negative:
+//   the default, 20).
+struct WindowStyle {
+  int attribute = 0x07;
+  int frameStyle = 1;
+  int shadowKind = 0;
+  int speed = -1;
+};
+
 class WindowStack {
  public:
   static constexpr std::size_t kSaveAreaBytes = 16'384;
@@ -19,8 +43,7 @@ class WindowStack {
 
   // 0 when opened; non-zero when refused (the window and the row below it, or the column
   // right of it, do not fit the screen, or its block does not fit the save area).
-  int OpenWindow(int top, int left, int height, int width, int attribute, int frameStyle,
-                 int shadowKind, int speed);
+  int OpenWindow(const WindowArea& area, const WindowStyle& style);
   // 0 when the newest window was closed; 1 when none was open.
   int CloseWindow(int speed);
   // The opening effect: blanks the 1-based rectangle from its centre outwards.

@@ -48,7 +48,14 @@ class EditorBench {
   void edit(const Keys& keys, KeyPress finish = platform::keys::kCtrlF10) {
     backend.type(keys);
     backend.type(finish);
-    editor.EditFields(table, form::kFieldCount, loadRequested, clearRequested);
+    run();
+  }
+
+  // Runs the editor on what has been typed, to its return.
+  void run() {
+    const form::EditEnd end = editor.EditFields(table, form::kFieldCount);
+    loadRequested = end == form::EditEnd::kLoad;
+    clearRequested = end == form::EditEnd::kClear;
   }
 
   // The screen while the editor waited for the finishing key.

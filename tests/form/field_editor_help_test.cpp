@@ -23,8 +23,7 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
   bench.backend.type(keys::kF1);
   bench.backend.type(join({typed("x"), {keys::kEnter, keys::kCtrlF10}, typed("c")}));
   bench.backend.type(keys::kCtrlF10);
-  bench.editor.EditFields(bench.table, form::kFieldCount, bench.loadRequested,
-                          bench.clearRequested);
+  bench.run();
 
   const auto& waits = bench.backend.idleScreens();
   ASSERT_EQ(waits.size(), 4u);
@@ -77,8 +76,7 @@ TEST(FieldEditorHelp, TheFallbackKeysItNamesWorkFromTerminalBytes) {
   bench.backend.typeBytes(
       "\x06"
       "0");
-  bench.editor.EditFields(bench.table, form::kFieldCount, bench.loadRequested,
-                          bench.clearRequested);
+  bench.run();
   const auto& waits = bench.backend.idleScreens();
   ASSERT_EQ(waits.size(), 3u);
   EXPECT_EQ(waits[1].character(3, 21), 'K') << "KEYBOARD HELP at row 4, column 22";
@@ -97,8 +95,7 @@ TEST(FieldEditorHelp, TheFallbackKeysItNamesWorkFromTerminalBytes) {
     SCOPED_TRACE(c.bytes + 1);
     EditorBench other;
     other.backend.typeBytes(c.bytes);
-    other.editor.EditFields(other.table, form::kFieldCount, other.loadRequested,
-                            other.clearRequested);
+    other.run();
     EXPECT_EQ(other.loadRequested, c.load);
     EXPECT_EQ(other.clearRequested, c.clear);
   }

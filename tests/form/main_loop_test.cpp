@@ -34,7 +34,9 @@ struct QuitBench {
     console.setForeground(7);
     console.print("the form beneath");
     under = run.program.parts().pc.video();
-    run.program.parts().toolkit.windows.OpenWindow(10, 20, 6, 25, 2, 4, 1, 40);  // as the save box
+    run.program.parts().toolkit.windows.OpenWindow(
+        {.top = 10, .left = 20, .height = 6, .width = 25},
+        {.attribute = 2, .frameStyle = 4, .shadowKind = 1, .speed = 40});  // as the save box
     saveBox = run.program.parts().pc.video();
   }
 

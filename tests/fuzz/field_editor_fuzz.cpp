@@ -80,14 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   backend.type(platform::keys::kCtrlF10);
 
   const platform::ScreenPage start = pc.video();
-  bool load = false, clear = false;
   try {
-    editor.EditFields(table, form::kFieldCount, load, clear);
+    editor.EditFields(table, form::kFieldCount);
   } catch (const platform::headless::ScriptExhausted&) {
     return 0;  // a finishing key came early and the rest went unread, or the help box waits
   }
 
-  require(!(load && clear), "both flags set");
   require(!pc.video().cursor.visible(), "cursor left visible");
   for (const form::Field& field : table)
     require(field.value.size() <= static_cast<std::size_t>(field.length),

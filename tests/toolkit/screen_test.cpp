@@ -85,7 +85,7 @@ TEST(CellAddress, CountsRowsOfEightyCellsFromThePageStart) {
   EXPECT_EQ(screen.CellAddress(24, 79), 3998);
 }
 
-TEST(CellPrimitives, WriteAndCopyOneCellOrByteAndAdvance) {
+TEST(CellPrimitives, WritesAdvanceTheOffsetAndCopiesMoveOneCell) {
   ToolkitRig rig;
   rig.fillBusyScreen();
   toolkit::Screen& screen = rig.toolkit.screen;
@@ -105,21 +105,18 @@ TEST(CellPrimitives, WriteAndCopyOneCellOrByteAndAdvance) {
 
   // Screen to buffer and back to another place.
   std::array<std::uint8_t, 4> buffer{};
-  std::uint8_t* into = buffer.data();
-  std::uint16_t from = screen.CellAddress(3, 10);
-  screen.CopyCell(from, into);
-  screen.CopyCell(from, into);
-  EXPECT_EQ(into, buffer.data() + 4);
-  EXPECT_EQ(from, screen.CellAddress(3, 12));
+  screen.CopyCell(screen.CellAddress(3, 10), buffer.data());
+  screen.CopyCell(screen.CellAddress(3, 11), buffer.data() + 2);
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{'Q', 0x5A, keptCharacter, 0x08}));
 
-  const std::uint8_t* out = buffer.data();
-  std::uint16_t to = screen.CellAddress(20, 0);
-  screen.CopyCell(out, to);
-  EXPECT_EQ(out, buffer.data() + 2);
-  EXPECT_EQ(to, screen.CellAddress(20, 1));
+  const std::uint8_t beyond = video.character(20, 2);
+  screen.CopyCell(buffer.data() + 2, screen.CellAddress(20, 1));
+  screen.CopyCell(buffer.data(), screen.CellAddress(20, 0));
   EXPECT_EQ(video.character(20, 0), 'Q');
   EXPECT_EQ(video.attribute(20, 0), 0x5A);
+  EXPECT_EQ(video.character(20, 1), keptCharacter);
+  EXPECT_EQ(video.attribute(20, 1), 0x08);
+  EXPECT_EQ(video.character(20, 2), beyond) << "one cell copied, the next left alone";
 }
 
 struct AdapterCase {

@@ -61,7 +61,10 @@ class Refusal : public WindowStackTest, public testing::WithParamInterface<Refus
 
 TEST_P(Refusal, ChangesNothingAndGivesTheFailingSumAndSize) {
   const RefusalCase& c = GetParam();
-  EXPECT_EQ(windows().OpenWindow(c.top, c.left, c.height, c.width, 0x1E, 1, c.shadow, 0), c.result);
+  EXPECT_EQ(windows().OpenWindow(
+                {.top = c.top, .left = c.left, .height = c.height, .width = c.width},
+                {.attribute = 0x1E, .frameStyle = 1, .shadowKind = c.shadow, .speed = 0}),
+            c.result);
   EXPECT_SCREEN_EQ(rig.pc.video(), under);
   EXPECT_TRUE(saveAreaEmpty());
 }
@@ -81,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowStackTest, WindowReachingRow24AndColumn79IsAcceptedWithItsShadowOnTheEdge) {
-  ASSERT_EQ(windows().OpenWindow(22, 77, 3, 3, 0x1E, 1, 2, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 22, .left = 77, .height = 3, .width = 3},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            0);
   ScreenBuilder expected(under);
   expected.fill(22, 77, 24, 79, ' ', 0x1E).frame(22, 77, 24, 79, 1, 0x1E);
   expected.fill(23, 80, 25, 80, ' ', 0x07).fill(25, 78, 25, 80, ' ', 0x07);
@@ -102,7 +107,10 @@ std::ostream& operator<<(std::ostream& out, const FrameCase& c) {
 class FrameStyle : public WindowStackTest, public testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameStyle, DrawsTheStylesCharactersInTheWindowAttribute) {
-  ASSERT_EQ(windows().OpenWindow(4, 6, 5, 12, 0x4F, GetParam().style, 0, 0), 0);
+  ASSERT_EQ(windows().OpenWindow(
+                {.top = 4, .left = 6, .height = 5, .width = 12},
+                {.attribute = 0x4F, .frameStyle = GetParam().style, .shadowKind = 0, .speed = 0}),
+            0);
   ScreenBuilder expected(under);
   expected.fill(4, 6, 8, 17, ' ', 0x4F);
   if (GetParam().drawn != 0) expected.frame(4, 6, 8, 17, GetParam().drawn, 0x4F);
@@ -116,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Styles, FrameStyle,
                                          FrameCase{9, 1}, FrameCase{200, 1}));
 
 TEST_F(WindowStackTest, TooSmallSizesBecomeThreeAndColumnOneBecomesTwo) {
-  ASSERT_EQ(windows().OpenWindow(5, 1, 2, 1, 0x2F, 1, 0, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 5, .left = 1, .height = 2, .width = 1},
+                                 {.attribute = 0x2F, .frameStyle = 1, .shadowKind = 0, .speed = 0}),
+            0);
   ScreenBuilder expected(under);
   expected.fill(5, 2, 7, 4, ' ', 0x2F).frame(5, 2, 7, 4, 1, 0x2F);
   EXPECT_SCREEN_EQ(rig.pc.video(), expected);
@@ -137,7 +147,10 @@ class ShadowKind : public WindowStackTest, public testing::WithParamInterface<Sh
 // The window covers rows 5-8 and columns 10-15.
 TEST_P(ShadowKind, FallsBesideAndBelowAndIsRestoredOnClose) {
   const ShadowCase& c = GetParam();
-  ASSERT_EQ(windows().OpenWindow(5, 10, 4, 6, 0x1E, 1, c.kind, 0), 0);
+  ASSERT_EQ(
+      windows().OpenWindow({.top = 5, .left = 10, .height = 4, .width = 6},
+                           {.attribute = 0x1E, .frameStyle = 1, .shadowKind = c.kind, .speed = 0}),
+      0);
 
   ScreenBuilder expected(under);
   expected.fill(5, 10, 8, 15, ' ', 0x1E).frame(5, 10, 8, 15, 1, 0x1E);
@@ -172,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShadowKind,
 
 TEST_F(WindowStackTest, ShadowKindOutOfRangeDrawsNoShadowAndSavesOnlyTheWindow) {
   for (int kind : {7, -1}) {
-    ASSERT_EQ(windows().OpenWindow(5, 10, 4, 6, 0x1E, 1, kind, 0), 0);
+    ASSERT_EQ(
+        windows().OpenWindow({.top = 5, .left = 10, .height = 4, .width = 6},
+                             {.attribute = 0x1E, .frameStyle = 1, .shadowKind = kind, .speed = 0}),
+        0);
     ScreenBuilder expected(under);
     expected.fill(5, 10, 8, 15, ' ', 0x1E).frame(5, 10, 8, 15, 1, 0x1E);
     EXPECT_SCREEN_EQ(rig.pc.video(), expected);
@@ -186,11 +202,15 @@ TEST_F(WindowStackTest, ShadowKindOutOfRangeDrawsNoShadowAndSavesOnlyTheWindow) 
 TEST_F(WindowStackTest, NestedWindowsCloseNewestFirstRestoringEachScreenExactly) {
   rig.pc.setCursorPosition(3, 4);
   const platform::Cursor cursor = rig.pc.video().cursor;
-  ASSERT_EQ(windows().OpenWindow(3, 5, 10, 30, 0x1F, 2, 4, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 3, .left = 5, .height = 10, .width = 30},
+                                 {.attribute = 0x1F, .frameStyle = 2, .shadowKind = 4, .speed = 0}),
+            0);
   rig.toolkit.screen.PrintAt(5, 7, "drawn inside later", 0x1A);
   const ScreenPage withFirst = rig.pc.video();
   // The second overlaps the first one's frame and shadow and throws a solid shadow of its own.
-  ASSERT_EQ(windows().OpenWindow(10, 30, 6, 20, 0x4E, 1, 1, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 10, .left = 30, .height = 6, .width = 20},
+                                 {.attribute = 0x4E, .frameStyle = 1, .shadowKind = 1, .speed = 0}),
+            0);
   rig.toolkit.screen.PrintAt(12, 32, "inner", 0x4F);
 
   EXPECT_EQ(windows().CloseWindow(0), 0);
@@ -205,7 +225,9 @@ TEST_F(WindowStackTest, NestedWindowsCloseNewestFirstRestoringEachScreenExactly)
 }
 
 TEST_F(WindowStackTest, ClosingRestoresTheBackgroundAsItWasAtOpening) {
-  ASSERT_EQ(windows().OpenWindow(3, 5, 10, 30, 0x1F, 2, 2, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 3, .left = 5, .height = 10, .width = 30},
+                                 {.attribute = 0x1F, .frameStyle = 2, .shadowKind = 2, .speed = 0}),
+            0);
   // Whatever happens on the screen meanwhile, outside the window as well.
   rig.toolkit.screen.PrintAt(13, 6, "over the shadow", 0x70);
   rig.toolkit.screen.PrintAt(20, 1, "elsewhere", 0x70);
@@ -217,7 +239,9 @@ TEST_F(WindowStackTest, ClosingRestoresTheBackgroundAsItWasAtOpening) {
 
 TEST_F(WindowStackTest, BlockHoldsLinkScreenOffsetSizesAndCellsLittleEndian) {
   // Rows 2-4, columns 4-7, right-hand shadow: 4 saved rows of 5 cells, from row 2 column 4.
-  ASSERT_EQ(windows().OpenWindow(2, 4, 3, 4, 0x1E, 1, 2, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 2, .left = 4, .height = 3, .width = 4},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            0);
   const auto& area = windows().SaveArea();
   std::vector<std::uint8_t> expected = {46, 0, 166, 0, 5, 4};
   for (int r = 1; r <= 4; ++r)
@@ -229,7 +253,9 @@ TEST_F(WindowStackTest, BlockHoldsLinkScreenOffsetSizesAndCellsLittleEndian) {
   EXPECT_EQ(std::vector<std::uint8_t>(area.begin(), area.begin() + 48), expected);
 
   // A second block follows at the first one's link; its screen offset needs both bytes.
-  ASSERT_EQ(windows().OpenWindow(20, 60, 3, 3, 0x1E, 0, 0, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 20, .left = 60, .height = 3, .width = 3},
+                                 {.attribute = 0x1E, .frameStyle = 0, .shadowKind = 0, .speed = 0}),
+            0);
   const int offset = 19 * 160 + 59 * 2;  // 3158 = 0C56h
   EXPECT_EQ(std::vector<std::uint8_t>(area.begin() + 46, area.begin() + 52),
             (std::vector<std::uint8_t>{46 + 24, 0, offset & 0xFF, offset >> 8, 3, 3}));
@@ -243,27 +269,47 @@ TEST_F(WindowStackTest, BlockHoldsLinkScreenOffsetSizesAndCellsLittleEndian) {
 TEST_F(WindowStackTest, FourLargestWindowsFitAFifthIsRefusedASmallOneStillFits) {
   // The largest window the screen allows, rows 1-24 and columns 2-79 with a shadow, costs
   // 6 + 2 x 25 x 79 = 3,956 bytes.
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 0);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(
+        windows().OpenWindow({.top = 1, .left = 1, .height = 24, .width = 78},
+                             {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+        0);
   const auto areaBefore = windows().SaveArea();
   const ScreenPage screenBefore = rig.pc.video();
 
-  EXPECT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 4 * 3956 + 3956);
+  EXPECT_EQ(windows().OpenWindow({.top = 1, .left = 1, .height = 24, .width = 78},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            4 * 3956 + 3956);
   EXPECT_EQ(windows().SaveArea(), areaBefore);
   EXPECT_SCREEN_EQ(rig.pc.video(), screenBefore);
 
-  EXPECT_EQ(windows().OpenWindow(5, 5, 10, 10, 0x1E, 1, 2, 0), 0);  // 248 bytes
+  EXPECT_EQ(windows().OpenWindow({.top = 5, .left = 5, .height = 10, .width = 10},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            0);  // 248 bytes
   EXPECT_EQ(windows().SaveArea()[4 * 3956], (4 * 3956 + 248) & 0xFF);
 }
 
 TEST_F(WindowStackTest, ABlockMustEndBeforeTheLastByteOfTheSaveArea) {
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(windows().OpenWindow(1, 1, 24, 78, 0x1E, 1, 2, 0), 0);
-  ASSERT_EQ(windows().OpenWindow(5, 5, 3, 3, 0x1E, 1, 2, 0), 0);  // 38 bytes: 15,862
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(
+        windows().OpenWindow({.top = 1, .left = 1, .height = 24, .width = 78},
+                             {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+        0);
+  ASSERT_EQ(windows().OpenWindow({.top = 5, .left = 5, .height = 3, .width = 3},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            0);  // 38 bytes: 15,862
   // 5 x 42 with a shadow costs 522 and would end exactly at 16,384.
-  EXPECT_EQ(windows().OpenWindow(5, 5, 5, 42, 0x1E, 1, 2, 0), 16384);
+  EXPECT_EQ(windows().OpenWindow({.top = 5, .left = 5, .height = 5, .width = 42},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            16384);
   windows().CloseWindow(0);
-  ASSERT_EQ(windows().OpenWindow(5, 5, 3, 3, 0x1E, 1, 0, 0), 0);  // 24 bytes: 15,848
+  ASSERT_EQ(windows().OpenWindow({.top = 5, .left = 5, .height = 3, .width = 3},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 0, .speed = 0}),
+            0);  // 24 bytes: 15,848
   // 10 x 23 with a shadow costs 534 and ends at 16,382, leaving room for the chain's end.
-  EXPECT_EQ(windows().OpenWindow(5, 5, 10, 23, 0x1E, 1, 2, 0), 0);
+  EXPECT_EQ(windows().OpenWindow({.top = 5, .left = 5, .height = 10, .width = 23},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 2, .speed = 0}),
+            0);
   EXPECT_EQ(windows().CloseWindow(0), 0);
 }
 
@@ -271,7 +317,9 @@ TEST_F(WindowStackTest, ABlockMustEndBeforeTheLastByteOfTheSaveArea) {
 
 TEST_F(WindowStackTest, FormWindowOpensFromTheCentreInThirteenStepsOf20Units) {
   const std::size_t first = rig.backend.frames().size();
-  ASSERT_EQ(windows().OpenWindow(2, 3, 22, 75, 3, 2, 2, -1), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 2, .left = 3, .height = 22, .width = 75},
+                                 {.attribute = 3, .frameStyle = 2, .shadowKind = 2, .speed = -1}),
+            0);
   const std::vector<Frame> frames = framesSince(first);
 
   // One unit's pause before anything is drawn, then one frame per step.
@@ -310,7 +358,10 @@ class OpeningSpeed : public WindowStackTest, public testing::WithParamInterface<
 
 TEST_P(OpeningSpeed, PausesThatManyUnitsAfterEachStep) {
   // Rows 5-9 and columns 10-22 open in two steps (centre row 7, column 16).
-  ASSERT_EQ(windows().OpenWindow(5, 10, 5, 13, 0x1E, 1, 0, GetParam().speed), 0);
+  ASSERT_EQ(windows().OpenWindow(
+                {.top = 5, .left = 10, .height = 5, .width = 13},
+                {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 0, .speed = GetParam().speed}),
+            0);
   const std::vector<Frame> frames = framesSince(0);
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[1].at, kShortUnit);
@@ -355,7 +406,9 @@ TEST_F(WindowStackTest, ShortDelayWaitsWholeUnitsAndZeroNotAtAll) {
 TEST_F(WindowStackTest, ClosingRestoresRingByRingFromTheOutsideIn) {
   // Rows 5-9, columns 10-17 with a right-hand shadow: 6 saved rows of 9 cells from row 5,
   // column 10; three rings, a pause of 20 units after each of the first two.
-  ASSERT_EQ(windows().OpenWindow(5, 10, 5, 8, 0x1E, 2, 2, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 5, .left = 10, .height = 5, .width = 8},
+                                 {.attribute = 0x1E, .frameStyle = 2, .shadowKind = 2, .speed = 0}),
+            0);
   const ScreenPage open = rig.pc.video();
   const std::size_t first = rig.backend.frames().size();
   const Time start = rig.backend.now();
@@ -384,7 +437,9 @@ TEST_F(WindowStackTest, ClosingRestoresRingByRingFromTheOutsideIn) {
 }
 
 TEST_F(WindowStackTest, ClosingWithSpeedZeroRestoresAtOnce) {
-  ASSERT_EQ(windows().OpenWindow(2, 3, 22, 75, 3, 2, 2, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 2, .left = 3, .height = 22, .width = 75},
+                                 {.attribute = 3, .frameStyle = 2, .shadowKind = 2, .speed = 0}),
+            0);
   const std::size_t presents = rig.backend.presents();
   const Time start = rig.backend.now();
   ASSERT_EQ(windows().CloseWindow(0), 0);
@@ -395,7 +450,9 @@ TEST_F(WindowStackTest, ClosingWithSpeedZeroRestoresAtOnce) {
 
 TEST_F(WindowStackTest, ClosingATallNarrowWindowRestoresEveryCell) {
   // Three saved columns run out before the rows: the close ends on a column.
-  ASSERT_EQ(windows().OpenWindow(2, 10, 20, 3, 0x1E, 1, 0, 0), 0);
+  ASSERT_EQ(windows().OpenWindow({.top = 2, .left = 10, .height = 20, .width = 3},
+                                 {.attribute = 0x1E, .frameStyle = 1, .shadowKind = 0, .speed = 0}),
+            0);
   ASSERT_EQ(windows().CloseWindow(1), 0);
   EXPECT_SCREEN_EQ(rig.pc.video(), under);
   EXPECT_TRUE(saveAreaEmpty());
