@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -141,10 +142,13 @@ void readDoor32(const Reader& in, DropFile& file) {
     default:
       throw DropFileError(in.line(1) + " names an unknown link: " + inQuotes(in.text(1)));
   }
-  if (auto handle = in.numberIfAny(2); handle && *handle >= 0 && *handle <= 65535)
+  // A descriptor on Unix, a SOCKET handle on Windows (which can pass 65535).
+  if (auto handle = in.numberIfAny(2);
+      handle && *handle >= 0 && *handle <= std::numeric_limits<int>::max())
     file.handle = static_cast<int>(*handle);
   if (file.link == DropFile::Link::kTelnet && !file.handle)
-    throw DropFileError(in.line(2) + " (the socket) is not a descriptor: " + inQuotes(in.text(2)));
+    throw DropFileError(in.line(2) +
+                        " (the socket handle) is not a number: " + inQuotes(in.text(2)));
   file.boardName = in.text(4);
   file.realName = in.text(6);
   file.alias = in.text(7);

@@ -100,6 +100,11 @@ TEST(DropFile, ReadsWhatEachKindSaysAboutTheCall) {
   }
   const DropFile door32 = parseDropFile("DOOR32.SYS", kDoor32);
   EXPECT_EQ(door32.handle, 7);
+  // A Windows board's SOCKET handle may be larger than any Unix descriptor.
+  EXPECT_EQ(
+      parseDropFile("DOOR32.SYS", crlf({"2", "131072", "0", "B", "1", "N", "n", "1", "10", "1"}))
+          .handle,
+      131072);
   EXPECT_EQ(door32.boardName, "Tovaro Hub BBS 3.20");
   EXPECT_EQ(door32.alias, "Sysanne");
 }
@@ -118,7 +123,7 @@ TEST(DropFile, RefusesAnythingElseNamingTheFileAndWhy) {
       {"DOOR.SYS", crlf({"COM1:", "2400"}),
        "'DOOR.SYS' is too short for DOOR.SYS: it has 2 lines, 20 are needed"},
       {"door32.sys", crlf({"2", "x", "0", "B", "1", "N", "n", "1", "10", "1", "1"}),
-       "line 2 of 'door32.sys' (the socket) is not a descriptor: 'x'"},
+       "line 2 of 'door32.sys' (the socket handle) is not a number: 'x'"},
       {"door32.sys", crlf({"7", "1", "0", "B", "1", "N", "n", "1", "10", "1", "1"}),
        "line 1 of 'door32.sys' names an unknown link: '7'"},
       {"door32.sys", crlf({"0", "0", "0", "B", "1", "N", "n", "1", "lots", "1", "1"}),
