@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,10 @@
 #include "platform/cp437.h"
 #include "platform/drop_file.h"
 #ifdef _WIN32
+#include "backends/terminal_wire/terminal_capabilities.h"
 #include "backends/windows/console_backend.h"
+#include "backends/windows_door/door_backend.h"
+#include "backends/windows_door/winsock_link.h"
 #else
 #include "backends/terminal/signal_guard.h"
 #include "backends/terminal/terminal_backend.h"
@@ -135,7 +139,37 @@ int runDesk(const cli::CommandLine& line) {
   return status;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Where the caller is on Windows: in the console, or, for a door's caller, on the telnet
+// socket the board hands over, whose handle a DOOR32.SYS names.
+struct WindowsLine {
+  std::optional<platform::windows_door::WinsockLink> socket;
+  std::optional<platform::windows_door::DoorBackend> door;
+  std::optional<platform::windows::ConsoleBackend> console;
+
+  platform::Backend& backend() {
+    if (door) return *door;
+    return *console;
+  }
+  void leave() {
+    if (door) door->leave();
+    if (console) console->leave();
+  }
+};
+
+// A door's caller on the socket a DOOR32.SYS names: the screen in code page 437 (ASCII where
+// the drop file says so), as the environment allows (NO_COLOR).
+void takeDoorSocket(WindowsLine& caller, const platform::DropFile& drop,
+                    std::optional<platform::Charset> charset) {
+  caller.socket.emplace(static_cast<std::uintptr_t>(*drop.handle));
+  const auto found = platform::terminal::detectCapabilities(platform::terminal::environmentFrom(
+      [](const char* name) -> const char* { return std::getenv(name); }));
+  caller.door.emplace(
+      *caller.socket,
+      charset.value_or(drop.ansi ? platform::Charset::kCp437 : platform::Charset::kAscii), found,
+      form::fallbackChords());
+}
+#else
 // Where the caller is and how to talk to them: standard input and output (a pty, or pipes),
 // or the telnet socket a DOOR32.SYS names where the program has it open.
 struct Line {
@@ -192,15 +226,6 @@ int main(int argc, char** argv) {
   if (const auto problem = cli::directoryProblem(line.directory)) return refuse(*problem);
   if (const auto warning = cli::directoryWarning(line.directory)) tell(*warning);
 
-#ifdef _WIN32
-  if (line.doorFile) {
-    tell("--door: a door is not yet run on Windows");
-    return 2;
-  }
-  const std::optional<platform::DropFile> drop;
-#else
-  Line caller;
-  caller.setup.charset = charset;
   std::optional<platform::DropFile> drop;
   if (line.doorFile) {
     try {
@@ -209,6 +234,18 @@ int main(int argc, char** argv) {
       tell(error.what());
       return 2;
     }
+  }
+#ifdef _WIN32
+  if (drop && drop->link == platform::DropFile::Link::kSerial) {
+    tell("'" + line.doorFile->string() +
+         "' puts the caller on a serial line, which the program does not take on Windows: set "
+         "the door up with DOOR32.SYS for telnet (comm type 2) or for a local call");
+    return 2;
+  }
+#else
+  Line caller;
+  caller.setup.charset = charset;
+  if (drop) {
     caller = doorLine(*drop, charset);
     // A caller's pipe or socket that closes is a hang-up, told by the failed write, not a
     // signal that ends the program before it can keep what the caller typed.
@@ -228,15 +265,25 @@ int main(int argc, char** argv) {
   }
 
 #ifdef _WIN32
-  std::optional<platform::windows::ConsoleBackend> backend;
+  WindowsLine caller;
   try {
-    backend.emplace(form::fallbackChords());
+    if (drop && drop->link == platform::DropFile::Link::kTelnet)
+      takeDoorSocket(caller, *drop, charset);
+    else
+      caller.console.emplace(form::fallbackChords());
+  } catch (const platform::windows_door::UnusableSocket& refusal) {
+    tell("cannot use the socket that '" + line.doorFile->string() + "' names: " + refusal.what());
+    return 2;
+  } catch (const platform::Shutdown& hangUp) {
+    return hangUp.exitCode;  // the caller was gone before the form began
   } catch (const platform::windows::UnsuitableConsole& refusal) {
     tell(refusal.what());
     return 2;
   } catch (const std::exception& error) {
     return reportFailure("cannot set up the console", error.what());
   }
+  platform::Backend& base = caller.backend();
+  const auto leave = [&caller] { caller.leave(); };
 #else
   std::optional<platform::terminal::TerminalBackend> backend;
   try {
@@ -250,13 +297,14 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     return reportFailure("cannot set up the terminal", error.what());
   }
+  platform::Backend& base = *backend;
+  const auto leave = [&backend] { backend->leave(); };
 #endif
 
   try {
-    form::LimitedBackend limited(*backend, limits);
-    platform::Backend& seam = limits.timeLeft || limits.idle
-                                  ? static_cast<platform::Backend&>(limited)
-                                  : static_cast<platform::Backend&>(*backend);
+    form::LimitedBackend limited(base, limits);
+    platform::Backend& seam =
+        limits.timeLeft || limits.idle ? static_cast<platform::Backend&>(limited) : base;
     form::Program program(seam, line.directory,
                           draftPlace(line.directory, drop ? callerOf(*drop) : std::string()));
     if (drop) {
@@ -264,17 +312,17 @@ int main(int argc, char** argv) {
       program.keepEveryApplication();
     }
     const int code = program.run();
-    backend->leave();
+    leave();
     return code;
   } catch (const platform::Shutdown& shutdown) {
-    backend->leave();
+    leave();
 #ifndef _WIN32
     // Ended by a signal: end by that same signal, so that the parent sees why.
     if (auto signal = backend->endingSignal()) platform::terminal::raiseWithDefaultAction(*signal);
 #endif
     return shutdown.exitCode;
   } catch (const std::exception& error) {
-    backend->leave();
+    leave();
     return reportFailure("stopped by an error", error.what());
   }
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "backends/terminal_keys/key_decoder.h"
+
 namespace platform::windows_door {
 namespace {
 
@@ -23,7 +25,7 @@ DoorBackend::DoorBackend(DoorLink& link, Charset charset,
     : link_(link),
       modes_{.keyProtocols = false, .ansiBbs = true},
       renderer_(renderOptionsFor(charset, found)),
-      decoder_(charset, std::move(chords)) {
+      decoder_(std::make_unique<terminal::KeyDecoder>(charset, std::move(chords))) {
   active_ = true;
   try {
     send(terminal::enterModes(modes_));
@@ -99,11 +101,11 @@ InputEvents DoorBackend::waitInput(std::optional<Time> deadline) {
   if (!active_) throw Shutdown(kHangUpExitCode, "the caller's terminal was given back");
   for (;;) {
     std::optional<Time> wake = deadline;
-    if (auto pending = decoder_.pendingDeadline())
+    if (auto pending = decoder_->pendingDeadline())
       wake = wake ? std::min(*wake, *pending) : pending;
     const std::string bytes = link_.receive(wake);
     InputEvents events = bytes.empty() ? InputEvents{} : take(bytes);
-    if (events.empty()) events = decoder_.expire(now());
+    if (events.empty()) events = decoder_->expire(now());
     // While the screen is not shown nothing on it can be typed into.
     if (tooSmall_) events.clear();
     if (!events.empty()) return events;
@@ -121,8 +123,8 @@ InputEvents DoorBackend::take(std::string_view bytes) {
     fitTo(size->rows, size->columns);
     draw();
   }
-  InputEvents events = decoder_.feed(filtered, now());
-  decoder_.takeReplies();
+  InputEvents events = decoder_->feed(filtered, now());
+  decoder_->takeReplies();
   return events;
 }
 

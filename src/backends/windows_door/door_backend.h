@@ -9,11 +9,11 @@
 // A hang-up (the socket closed or failing) throws platform::Shutdown with exit code 129 out
 // of the wait or the present, as on Unix.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "backends/terminal_keys/key_decoder.h"
 #include "backends/terminal_wire/renderer.h"
 #include "backends/terminal_wire/telnet_stream.h"
 #include "backends/terminal_wire/terminal_capabilities.h"
@@ -21,6 +21,10 @@
 #include "backends/windows_door/door_link.h"
 #include "platform/backend.h"
 #include "platform/key_chords.h"
+
+namespace platform::terminal {
+class KeyDecoder;
+}  // namespace platform::terminal
 
 namespace platform::windows_door {
 
@@ -59,7 +63,7 @@ class DoorBackend : public Backend {
   DoorLink& link_;
   terminal::ModeChoice modes_;
   terminal::Renderer renderer_;
-  terminal::KeyDecoder decoder_;
+  std::unique_ptr<terminal::KeyDecoder> decoder_;
   terminal::TelnetInput telnet_;
   bool active_ = false;
   bool tooSmall_ = false;
