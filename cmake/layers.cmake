@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # nodeapp_layer(<target> <folder below src> [LINKS <targets...>] [PUBLIC_HEADERS <names...>]
-#               [SOURCES <extra files...>] [EXCLUDE <names...>])
+#               [SOURCES <extra files...>] [EXCLUDE <names...>] [POSIX_ONLY <names...>])
 #
-# One static library per layer, holding the .cpp and .h files of its folder (less EXCLUDE).
+# One static library per layer, holding the .cpp and .h files of its folder (less EXCLUDE),
+# those of the host it is built for chosen by nodeapp_host_files (below).
 # Its public headers — those named in PUBLIC_HEADERS, and the headers of its own that these
 # include — are all another layer may include: they
 # are reached through an include directory of the layer's own in the build tree that holds a
@@ -29,12 +30,13 @@ function(nodeapp_header_links root)
 endfunction()
 
 function(nodeapp_layer target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS;PUBLIC_HEADERS;SOURCES;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS;PUBLIC_HEADERS;SOURCES;EXCLUDE;POSIX_ONLY")
   set(directory ${PROJECT_SOURCE_DIR}/src/${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${directory}/*.cpp ${directory}/*.h)
   foreach(name ${arg_EXCLUDE})
     list(REMOVE_ITEM sources ${directory}/${name})
   endforeach()
+  nodeapp_host_files(sources POSIX_ONLY ${arg_POSIX_ONLY})
   list(APPEND sources ${arg_SOURCES})
   set(headers ${sources})
   list(FILTER headers INCLUDE REGEX "\\.h$")
@@ -80,4 +82,29 @@ function(nodeapp_layer_internals target)
     target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/include-private/${layer})
     target_link_libraries(${target} PRIVATE ${layer})
   endforeach()
+endfunction()
+
+# nodeapp_host_files(<variable> [POSIX_ONLY <names...>])
+#
+# Chooses, from the sources in <variable>, those of the host being built for. A file NAME.cpp
+# is written on POSIX calls; where a NAME_win32.cpp stands beside it, that one takes its place
+# in the Windows build, behind the same header. The POSIX_ONLY names (without .cpp) are
+# helpers of the POSIX files that the Windows build has no use for.
+function(nodeapp_host_files variable)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "POSIX_ONLY")
+  set(files ${${variable}})
+  foreach(file ${${variable}})
+    if(file MATCHES "^(.*)_win32\\.cpp$")
+      if(WIN32)
+        list(REMOVE_ITEM files ${CMAKE_MATCH_1}.cpp)
+      else()
+        list(REMOVE_ITEM files ${file})
+      endif()
+    endif()
+    get_filename_component(name ${file} NAME_WE)
+    if(WIN32 AND name IN_LIST arg_POSIX_ONLY)
+      list(REMOVE_ITEM files ${file})
+    endif()
+  endforeach()
+  set(${variable} ${files} PARENT_SCOPE)
 endfunction()

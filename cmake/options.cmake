@@ -12,6 +12,12 @@ endif()
 if(NODEAPP_WERROR)
   target_compile_options(nodeapp_options INTERFACE -Werror)
 endif()
+if(WIN32)
+  # windows.h without its min and max macros and its rarely used parts; the C runtime's
+  # localtime_r and gmtime_r, as POSIX has them.
+  target_compile_definitions(nodeapp_options INTERFACE NOMINMAX WIN32_LEAN_AND_MEAN
+                             _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+endif()
 # Each function and datum in a section of its own, so that linking the program keeps only
 # what it uses.
 target_compile_options(nodeapp_options INTERFACE -ffunction-sections -fdata-sections)

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_line.h"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -13,6 +11,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "cli/directory_access.h"
 
 namespace cli {
 namespace {
@@ -164,12 +164,6 @@ std::string directoryName(const std::filesystem::path& directory) {
   return name;
 }
 
-// Whether the program's effective user may search, list or write the directory; errno says
-// why not.
-bool mayAccess(const std::filesystem::path& directory, int mode) {
-  return ::faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), mode, AT_EACCESS) == 0;
-}
-
 }  // namespace
 
 std::optional<std::string> directoryProblem(const std::filesystem::path& directory) {
@@ -183,14 +177,14 @@ std::optional<std::string> directoryProblem(const std::filesystem::path& directo
   }
   // Without search, no file in it can be opened; without listing, Ctrl F5 finds nothing.
   for (const auto& [mode, verb] :
-       {std::pair{X_OK, "cannot search "}, std::pair{R_OK, "cannot list "}})
+       {std::pair{Access::kSearch, "cannot search "}, std::pair{Access::kList, "cannot list "}})
     if (!mayAccess(directory, mode))
       return verb + directoryName(directory) + ": " + std::strerror(errno);
   return std::nullopt;
 }
 
 std::optional<std::string> directoryWarning(const std::filesystem::path& directory) {
-  if (mayAccess(directory, W_OK)) return std::nullopt;
+  if (mayAccess(directory, Access::kWrite)) return std::nullopt;
   return "warning: " + directoryName(directory) + " may not be written, so saves will fail";
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desk/application_files.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/host_directory.h"
+#include "platform/host_name.h"
 
 namespace desk {
 namespace {
@@ -22,8 +23,7 @@ bool endsInApp(std::string_view name) {
 }
 
 bool isOrdinaryFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return platform::host::isRegularFileAt(platform::hostPathOf(path));
 }
 
 void report(Output& errors, const std::string& path, const std::string& why) {
@@ -35,21 +35,22 @@ void report(Output& errors, const std::string& path, const std::string& why) {
 bool applicationFilesIn(const std::string& directory, std::vector<std::string>& names,
                         std::string& why) {
   names.clear();
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+  using platform::host::EntryKind;
+  const auto listing = platform::host::listDirectory(platform::hostPathOf(directory), {});
   if (!listing) {
     why = std::strerror(errno);
     return false;
   }
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
+  for (const platform::host::Entry& entry : *listing) {
+    const std::string& name = entry.name;
     if (name.front() == '.' || !endsInApp(name)) continue;
     // The kind the directory gives saves a look at the file; links and unknown kinds are
     // looked at.
-    const bool mayBeOrdinary = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-    if (entry->d_type != DT_REG &&
-        !(mayBeOrdinary && isOrdinaryFile(directory + "/" + name.data())))
+    const bool mayBeOrdinary = entry.kind == EntryKind::kLink || entry.kind == EntryKind::kUnknown;
+    if (entry.kind != EntryKind::kRegular &&
+        !(mayBeOrdinary && isOrdinaryFile(directory + "/" + name)))
       continue;
-    names.emplace_back(name);
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return true;

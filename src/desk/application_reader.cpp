@@ -10,6 +10,7 @@
 
 #include "platform/file_error.h"
 #include "platform/line_reader.h"
+#include "platform/open_flags.h"
 
 namespace desk {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 class OpenFile {
  public:
   explicit OpenFile(const std::string& path)
-      : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+      : descriptor_(::open(path.c_str(), platform::kOpenToReadBytesWithoutWaiting)) {}
   ~OpenFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
   }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desk/output.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdlib>
 
@@ -21,9 +18,7 @@ bool StreamOutput::finish() {
 }
 
 int outputWidth(int fileDescriptor) {
-  winsize size{};
-  if (isatty(fileDescriptor) && ioctl(fileDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-    return size.ws_col;
+  if (const int width = terminalWidth(fileDescriptor); width > 0) return width;
   const char* columns = std::getenv("COLUMNS");
   if (columns == nullptr) return 0;
   const std::string_view text = columns;

@@ -45,5 +45,7 @@ class StreamOutput : public Output {
 // The columns a table written to the file descriptor should fit: the terminal's width when
 // it is one, otherwise COLUMNS when it holds a number, otherwise 0 (no limit).
 int outputWidth(int fileDescriptor);
+// The width of the terminal (or console) the file descriptor writes to, or 0 when it is none.
+int terminalWidth(int fileDescriptor);
 
 }  // namespace desk

@@ -85,7 +85,7 @@ std::optional<DraftKeeper::Left> DraftKeeper::leftBehind() {
     }
     Left left{std::move(*read.values), 0};
     struct stat status {};
-    if (::stat(path_->c_str(), &status) == 0) left.written = status.st_mtime;
+    if (::stat(path_->string().c_str(), &status) == 0) left.written = status.st_mtime;
     return left;
   } catch (const std::exception&) {
     return std::nullopt;

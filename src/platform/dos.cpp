@@ -1,40 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dos.h"
 
-#include <dirent.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/file_error.h"
+#include "platform/host_directory.h"
+#include "platform/host_name.h"
 #include "platform/short_names.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
+using host::EntryKind;
+using host::existsAt;
+using host::isDirectoryAt;
+using host::isRegularFileAt;
 
 namespace {
 
-constexpr int kDriveC = 2;
 constexpr std::size_t kDirectoryText = 64;  // the smallest text GetDirectory writes into
 constexpr std::size_t kNameText = 12;       // the smallest text a search writes into
 // A listing this large leaves megabytes of small blocks behind, which the allocator keeps
 // for itself unless asked to give them back.
 constexpr std::size_t kEntriesWorthReturning = 10'000;
-
-// What the program keeps after a large directory was read does not grow with its size: the
-// freed memory goes back to the system.
-void returnFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
-}
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -47,7 +38,7 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 
 // A DOS path taken apart: its drive, whether it starts at the root, and its names.
 struct DosPath {
-  bool otherDrive = false;
+  std::optional<int> drive;  // 0 for A; none when the path names none
   bool absolute = false;
   bool endsWithSeparator = false;
   std::vector<std::string> names;  // trailing blanks removed; empty names left out
@@ -56,7 +47,8 @@ struct DosPath {
 DosPath parseDosPath(std::string_view text) {
   DosPath path;
   if (text.size() >= 2 && text[1] == ':') {
-    path.otherDrive = text[0] != 'C' && text[0] != 'c';
+    const char letter = static_cast<char>(text[0] & ~0x20);
+    path.drive = letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
     text.remove_prefix(2);
   }
   path.absolute = !text.empty() && isSeparator(text.front());
@@ -71,63 +63,18 @@ DosPath parseDosPath(std::string_view text) {
   return path;
 }
 
-bool isDirectoryAt(const fs::path& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool isRegularFileAt(const fs::path& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool existsAt(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-// An entry of a host directory as its listing gives it: the name and the kind of file, when
-// the file system tells it (DT_UNKNOWN when not).
-struct HostEntry {
-  std::string name;
-  unsigned char type = DT_UNKNOWN;
-};
-
-// The entries of a host directory ("." and ".." left out), sorted by name, or nothing when it
-// cannot be read.
-std::optional<std::vector<HostEntry>> listDirectory(const fs::path& directory,
-                                                    const std::function<void()>& checkpoint) {
-  DIR* stream = ::opendir(directory.c_str());
-  if (!stream) return std::nullopt;
-  std::vector<HostEntry> entries;
-  try {
-    while (const dirent* entry = ::readdir(stream)) {
-      if (checkpoint) checkpoint();
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
-    }
-  } catch (...) {
-    ::closedir(stream);
-    throw;
-  }
-  ::closedir(stream);
-  std::sort(entries.begin(), entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
-  return entries;
-}
-
 // Whether an entry is of the kind wanted, from its listed type where that tells, else from
 // the file it leads to (a link counts as what it points at).
-bool isRegularEntry(const fs::path& directory, const std::string& name, unsigned char type) {
-  if (type == DT_REG) return true;
-  if (type != DT_LNK && type != DT_UNKNOWN) return false;
-  return isRegularFileAt(directory / name);
+bool isRegularEntry(const fs::path& directory, const std::string& name, EntryKind kind) {
+  if (kind == EntryKind::kRegular) return true;
+  if (kind != EntryKind::kLink && kind != EntryKind::kUnknown) return false;
+  return isRegularFileAt(directory / hostPathOf(name));
 }
 
-bool isDirectoryEntry(const fs::path& directory, const std::string& name, unsigned char type) {
-  if (type == DT_DIR) return true;
-  if (type != DT_LNK && type != DT_UNKNOWN) return false;
-  return isDirectoryAt(directory / name);
+bool isDirectoryEntry(const fs::path& directory, const std::string& name, EntryKind kind) {
+  if (kind == EntryKind::kDirectory) return true;
+  if (kind != EntryKind::kLink && kind != EntryKind::kUnknown) return false;
+  return isDirectoryAt(directory / hostPathOf(name));
 }
 
 // The name of the entry of `directory` on the way down to `below`, if `below` lies below it.
@@ -137,15 +84,15 @@ std::optional<std::string> childOnTheWay(const fs::path& directory, const fs::pa
   for (; d != directory.end(); ++d, ++b)
     if (b == below.end() || *d != *b) return std::nullopt;
   if (b == below.end() || b->empty()) return std::nullopt;
-  return b->string();
+  return hostNameOf(*b);
 }
 
 fs::path startingDirectory(fs::path start) {
   std::error_code error;
   if (start.empty()) start = fs::current_path(error);
-  if (error || start.empty()) return "/";
+  if (error || start.empty()) return host::fallbackDirectory();
   start = fs::absolute(start, error).lexically_normal();
-  if (error) return "/";
+  if (error) return host::fallbackDirectory();
   // "/tmp/x/" would make ".." go to "/tmp/x": keep no trailing separator.
   if (start.has_relative_path() && start.filename().empty()) start = start.parent_path();
   return start;
@@ -166,7 +113,7 @@ struct Dos::Search {
 
 struct Dos::Listing {
   ShortNames names;
-  std::vector<unsigned char> types;  // by entry, as the listing gave them
+  std::vector<EntryKind> kinds;  // by entry, as the listing gave them
 };
 
 void Dos::release() const {
@@ -178,7 +125,7 @@ void Dos::release() const {
     entries += listing->names.size();
   }
   listings_.clear();
-  if (entries >= kEntriesWorthReturning) returnFreedMemory();
+  if (entries >= kEntriesWorthReturning) host::returnFreedMemory();
 }
 
 Dos::Work Dos::work() const {
@@ -192,7 +139,7 @@ Dos::Listing* Dos::listing(const Path& directory) const {
   if (const auto kept = listings_.find(directory); kept != listings_.end())
     return kept->second.get();
   ++work_.directoriesRead;
-  auto entries = listDirectory(directory, checkShutdown_);
+  auto entries = host::listDirectory(directory, checkShutdown_);
   std::unique_ptr<Listing> read;
   if (entries) {
     RememberedNames remembered;
@@ -202,16 +149,16 @@ Dos::Listing* Dos::listing(const Path& directory) const {
           remembered.emplace(host, shown.name);
     }
     std::vector<std::string> names;
-    std::vector<unsigned char> types;
+    std::vector<EntryKind> kinds;
     names.reserve(entries->size());
-    types.reserve(entries->size());
+    kinds.reserve(entries->size());
     for (auto& entry : *entries) {
       names.push_back(std::move(entry.name));
-      types.push_back(entry.type);
+      kinds.push_back(entry.kind);
     }
     entries.reset();
     read.reset(
-        new Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(types)});
+        new Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(kinds)});
   }
   // Kept until the last ListingScope ends (every call that lists holds one).
   return listings_.emplace(directory, std::move(read)).first->second.get();
@@ -260,7 +207,7 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
   for (const bool byShownName : {true, false}) {
     for (const auto& [host, shownAs] : walked) {
       if (!equalIgnoringAsciiCase(byShownName ? shownAs : host, name)) continue;
-      if (isDirectoryAt(directory / host)) return host;
+      if (isDirectoryAt(directory / hostPathOf(host))) return host;
     }
   }
   return std::nullopt;
@@ -272,7 +219,8 @@ std::optional<std::string> Dos::walkedEntry(const Path& directory, const std::st
 // were shown in it.
 std::optional<std::string> Dos::findEntry(const Path& directory, const std::string& name,
                                           bool wantDirectory) const {
-  if (wantDirectory ? isDirectoryAt(directory / name) : existsAt(directory / name)) return name;
+  const fs::path named = directory / hostPathOf(name);
+  if (wantDirectory ? isDirectoryAt(named) : existsAt(named)) return name;
   if (wantDirectory) {
     if (auto walked = walkedEntry(directory, name)) return walked;
   }
@@ -282,13 +230,14 @@ std::optional<std::string> Dos::findEntry(const Path& directory, const std::stri
     if (known == shown_.end()) return std::nullopt;
     for (const auto& [host, shown] : known->second) {
       if (!equalIgnoringAsciiCase(shown.name, name)) continue;
-      if (wantDirectory ? isDirectoryAt(directory / host) : existsAt(directory / host)) return host;
+      const fs::path path = directory / hostPathOf(host);
+      if (wantDirectory ? isDirectoryAt(path) : existsAt(path)) return host;
     }
     return std::nullopt;
   }
   ShortNames& names = read->names;
   const auto fits = [&](std::size_t index) {
-    return !wantDirectory || isDirectoryEntry(directory, names.host(index), read->types[index]);
+    return !wantDirectory || isDirectoryEntry(directory, names.host(index), read->kinds[index]);
   };
   for (std::size_t i = 0; i < names.size(); ++i)
     if (equalIgnoringAsciiCase(names.host(i), name) && fits(i)) return names.host(i);
@@ -311,7 +260,7 @@ std::optional<fs::path> Dos::walk(Path directory, const std::vector<std::string>
     }
     const auto host = findEntry(directory, name, true);
     if (!host) return std::nullopt;
-    directory /= *host;
+    directory /= hostPathOf(*host);
   }
   return directory;
 }
@@ -323,28 +272,42 @@ Dos::Dos(std::filesystem::path startDirectory, std::function<void()> checkShutdo
 Dos::~Dos() = default;
 
 int Dos::GetDrive() const {
-  return kDriveC;
+  return host::driveOf(current_);
 }
 
-// Drive C is the only one; selecting another leaves it current, as DOS leaves the current
-// drive when asked for one that does not exist.
-void Dos::SelectDrive(int) {}
+std::optional<fs::path> Dos::directoryOf(int drive) const {
+  if (drive == GetDrive()) return current_;
+  if (const auto kept = otherDrives_.find(drive); kept != otherDrives_.end()) return kept->second;
+  return host::driveRoot(drive);
+}
+
+// Selecting a drive that does not exist leaves the current one current, as DOS does. Each
+// drive keeps its own current directory.
+void Dos::SelectDrive(int drive) {
+  if (drive == GetDrive()) return;
+  const auto directory = directoryOf(drive);
+  if (!directory) return;
+  otherDrives_[GetDrive()] = current_;
+  otherDrives_.erase(drive);
+  current_ = *directory;
+}
 
 void Dos::GetDirectory(int drive, std::string& text) const {
   if (text.size() < kDirectoryText) return;
-  if (drive != 0 && drive != kDriveC + 1) return;
+  const auto current = directoryOf(drive == 0 ? GetDrive() : drive - 1);
+  if (!current) return;
   const ListingScope scope(*this);
   std::string dosPath;
-  fs::path directory = current_.root_path();
-  for (const auto& component : current_.relative_path()) {
-    const std::string host = component.string();
+  fs::path directory = current->root_path();
+  for (const auto& component : current->relative_path()) {
+    const std::string host = hostNameOf(component);
     if (host.empty()) continue;
     if (!dosPath.empty()) dosPath += '\\';
     const std::string shown = shownName(directory, host);
     // A name shown as it is needs no remembering: it finds its entry by itself.
     if (shown != host) remember(directory, host, shown, true);
     dosPath += shown;
-    directory /= host;
+    directory /= component;
   }
   if (dosPath.size() + 1 > text.size()) text.resize(dosPath.size() + 1, ' ');
   std::copy(dosPath.begin(), dosPath.end(), text.begin());
@@ -355,12 +318,17 @@ bool Dos::SetDirectory(std::string_view path) {
   if (withoutTrailingBlanks(path).empty() || path.find('\0') != std::string_view::npos)
     return false;
   const DosPath parsed = parseDosPath(path);
-  if (parsed.otherDrive) return false;
+  const int drive = parsed.drive.value_or(GetDrive());
+  const auto start = directoryOf(drive);
+  if (!start) return false;
   const ListingScope scope(*this);
   const auto directory =
-      walk(parsed.absolute ? current_.root_path() : current_, parsed.names, parsed.names.size());
+      walk(parsed.absolute ? start->root_path() : *start, parsed.names, parsed.names.size());
   if (!directory) return false;
-  current_ = *directory;
+  if (drive == GetDrive())
+    current_ = *directory;
+  else
+    otherDrives_[drive] = *directory;
   return true;
 }
 
@@ -379,9 +347,10 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
     const DosPath parsed = parseDosPath(pattern.substr(0, split));
     const ListingScope scope(*this);
     std::optional<fs::path> directory;
-    if (!parsed.otherDrive && !filePattern.empty())
-      directory = walk(parsed.absolute ? current_.root_path() : current_, parsed.names,
-                       parsed.names.size());
+    const auto start = directoryOf(parsed.drive.value_or(GetDrive()));
+    if (start && !filePattern.empty())
+      directory =
+          walk(parsed.absolute ? start->root_path() : *start, parsed.names, parsed.names.size());
     if (Listing* read = directory ? listing(*directory) : nullptr) {
       ShortNames& names = read->names;
       names.assignMatching(filePattern);
@@ -394,7 +363,7 @@ void Dos::FindFirst(int, std::string_view pattern, std::string& name) {
         if (!known) continue;  // of a family that the pattern cannot match
         const std::string& shortName = *known;
         if (!matchesWildcard(filePattern, shortName)) continue;
-        if (!isRegularEntry(*directory, host, read->types[i])) continue;
+        if (!isRegularEntry(*directory, host, read->kinds[i])) continue;
         matches.push_back(
             {shortName, equalIgnoringAsciiCase(host, shortName) ? std::string() : host});
       }
@@ -427,9 +396,10 @@ void Dos::EndSearch() {
 std::filesystem::path Dos::hostPath(std::string_view dosPath) const {
   if (dosPath.find('\0') != std::string_view::npos) throw FileError("Bad file name");
   const DosPath parsed = parseDosPath(dosPath);
-  if (parsed.otherDrive) throw FileError("Path not found");
+  const auto drive = directoryOf(parsed.drive.value_or(GetDrive()));
+  if (!drive) throw FileError("Path not found");
   const ListingScope scope(*this);
-  const fs::path start = parsed.absolute ? current_.root_path() : current_;
+  const fs::path start = parsed.absolute ? drive->root_path() : *drive;
   const auto& names = parsed.names;
   // The last name is a file's unless the path ends in a separator or it is "." or "..".
   const bool lastIsDirectory =
@@ -437,7 +407,7 @@ std::filesystem::path Dos::hostPath(std::string_view dosPath) const {
   const auto directory = walk(start, names, lastIsDirectory ? names.size() : names.size() - 1);
   if (!directory) throw FileError("Path not found");
   if (lastIsDirectory) return *directory;
-  return *directory / findEntry(*directory, names.back(), false).value_or(names.back());
+  return *directory / hostPathOf(findEntry(*directory, names.back(), false).value_or(names.back()));
 }
 
 }  // namespace platform

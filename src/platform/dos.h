@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The disk operating system's drive, directory and search services, on the host's file
-// system. There is one drive, C:, whose root is the host's "/". Paths use backslashes; names
+// system. On a POSIX system there is one drive, C:, whose root is the host's "/"; on Windows
+// the drives are the system's, with their letters. Paths use backslashes; names
 // resolve as DOS would (an exact match first, then without regard to case; trailing blanks
 // of a file name disregarded); longer host names appear under short 8.3 aliases.
 // A name is looked for without listing a directory first (the exact host name, and the
@@ -124,7 +125,12 @@ class Dos {
   std::optional<Path> walk(Path directory, const std::vector<std::string>& names,
                            std::size_t count) const;
 
-  Path current_;  // host path of C:'s current directory, absolute
+  // The current directory of a drive (0 for A) that exists: current_ for the current drive,
+  // the one it had last for another, else its root.
+  std::optional<Path> directoryOf(int drive) const;
+
+  Path current_;                     // host path of the current drive's current directory, absolute
+  std::map<int, Path> otherDrives_;  // the current directories of the other drives used
   std::function<void()> checkShutdown_;
   std::unique_ptr<Search> search_;
   // The names shown so far, by directory and host name: an alias once shown keeps opening the

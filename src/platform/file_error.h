@@ -12,4 +12,7 @@ struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The runtime message for a failed system call's error number (errno).
+FileError fileErrorFor(int error);
+
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/ascii_case.h"
 #include "platform/file_checks.h"
 
 namespace platform {
@@ -26,10 +25,6 @@ bool noLocksHere(int error) {
 }
 
 }  // namespace
-
-fs::path lockFileName(const fs::path& target) {
-  return target.parent_path() / ("." + upperAscii(target.filename().string()) + ".lock");
-}
 
 NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
     : path_(lockFileName(target)) {

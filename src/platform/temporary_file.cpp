@@ -8,11 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 #include <string>
 
-#include "platform/ascii_case.h"
 #include "platform/file_checks.h"
 
 namespace platform {
@@ -21,36 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kSuffix = ".tmp";
-constexpr std::size_t kMaxDigits = 6;
 // Numbers tried before the names count as all taken: with nine in ten of the million taken,
 // all of a hundred random ones are taken once in 38,000 saves.
 constexpr int kAttempts = 100;
 
 }  // namespace
-
-fs::path temporaryName(const fs::path& target, unsigned number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%06u", number % 1000000);
-  std::string name = ".";
-  name += target.filename().string();
-  name += '.';
-  name += digits;
-  name += kSuffix;
-  return target.parent_path() / name;
-}
-
-bool isTemporaryNameOf(std::string_view entry, std::string_view targetName) {
-  if (entry.size() < 1 + targetName.size() + 1 || entry.front() != '.') return false;
-  entry.remove_prefix(1);
-  if (upperAscii(entry.substr(0, targetName.size())) != upperAscii(targetName)) return false;
-  entry.remove_prefix(targetName.size());
-  if (entry.front() != '.' || !entry.ends_with(kSuffix)) return false;
-  // Older runs wrote the number without leading zeros: one to six digits.
-  const std::string_view number = entry.substr(1, entry.size() - 1 - kSuffix.size());
-  if (number.empty() || number.size() > kMaxDigits) return false;
-  return number.find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode) {
   std::random_device random;

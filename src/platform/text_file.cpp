@@ -31,36 +31,6 @@ constexpr std::chrono::milliseconds kLockLimit{5000};
 constexpr const char* kLockedOut = "File in use by another save";
 constexpr const char* kSavedMeanwhile = "File saved meanwhile by another copy";
 
-// The runtime message for a failed system call's error number.
-FileError errorFor(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FileError("Disk full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FileError("Permission denied");
-    case ENOENT:
-    case ENOTDIR:
-      return FileError("Path not found");
-    case ENAMETOOLONG:
-    case EINVAL:
-      return FileError("Bad file name");
-    case EEXIST:  // every temporary name tried was taken
-    case EMFILE:
-    case ENFILE:
-      return FileError("Too many files");
-    case EISDIR:
-    case ELOOP:
-    case ENXIO:
-      return FileError("Path/File access error");
-    default:
-      return FileError("Device I/O error");
-  }
-}
-
 // Makes a rename in `directory` last: flushes the directory itself. A file system that
 // cannot flush a directory has nothing to flush, and a directory that may be written but not
 // read cannot be opened to flush it: the rename is done all the same, so neither is a failure.
@@ -88,7 +58,7 @@ void checkReplaceable(const fs::path& name, const FileSeen& seen, bool isTheFile
   if (!seen.exists) return;
   const mode_t type = seen.status.st_mode & S_IFMT;
   if (type == S_IFDIR || (isTheFile && type != S_IFREG)) throw FileError("Path/File access error");
-  if (isTheFile && ::access(name.c_str(), W_OK) != 0) throw errorFor(errno);
+  if (isTheFile && ::access(name.c_str(), W_OK) != 0) throw fileErrorFor(errno);
   struct stat directory {};
   if (::stat(name.parent_path().c_str(), &directory) == 0 &&
       !mayRemove(directory, seen.status.st_uid))
@@ -123,7 +93,7 @@ struct TextFileWriter::Impl {
     temporary.clear();
   }
 
-  [[noreturn]] void fail(int error) { fail(errorFor(error)); }
+  [[noreturn]] void fail(int error) { fail(fileErrorFor(error)); }
   [[noreturn]] void fail(const FileError& error) {
     discard();
     throw error;
@@ -175,7 +145,7 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   // another user's plants, not what saves cut short left.
   const bool replacing = file.targetSeen.exists;
   TemporaryFile temporary = createTemporaryFile(file.target, replacing ? 0600 : 0666);
-  if (temporary.fd < 0) throw errorFor(temporary.error);
+  if (temporary.fd < 0) throw fileErrorFor(temporary.error);
   file.fd = temporary.fd;
   file.temporary = temporary.path;
   if (replacing && ::fchmod(file.fd, file.targetSeen.status.st_mode & 07777) != 0) file.fail(errno);
@@ -216,7 +186,8 @@ void TextFileWriter::close() {
   // one up to the rename. Its bytes are on disk already: fsync has told of any failure.
   ::close(file.fd);
   file.fd = -1;
-  if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
+  if (const int error = syncDirectory(file.target.parent_path()); error != 0)
+    throw fileErrorFor(error);
 }
 
 bool TextFileWriter::closeAsNew() {
@@ -239,14 +210,15 @@ bool TextFileWriter::closeAsNew() {
       const int error = errno;
       file.discard();
       if (error == EEXIST) return false;
-      throw errorFor(error);
+      throw fileErrorFor(error);
     }
     ::unlink(file.temporary.c_str());
     file.temporary.clear();
   }
   ::close(file.fd);
   file.fd = -1;
-  if (const int error = syncDirectory(file.target.parent_path()); error != 0) throw errorFor(error);
+  if (const int error = syncDirectory(file.target.parent_path()); error != 0)
+    throw fileErrorFor(error);
   return true;
 }
 
@@ -299,7 +271,7 @@ struct TextFileReader::Impl {
     for (;;) {
       const ssize_t got = ::read(fd, into.data(), into.size());
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw errorFor(errno);
+      if (errno != EINTR) throw fileErrorFor(errno);
     }
   }
 
@@ -315,11 +287,11 @@ TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t b
   // or act on a device.
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
-    throw errno == ENOENT ? FileError("File not found") : errorFor(errno);
+    throw errno == ENOENT ? FileError("File not found") : fileErrorFor(errno);
   if (!S_ISREG(status.st_mode)) throw FileError("Path/File access error");
   // O_NONBLOCK: should the file have been swapped for a FIFO meanwhile, the open still returns.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw errno == ENOENT ? FileError("File not found") : errorFor(errno);
+  if (fd < 0) throw errno == ENOENT ? FileError("File not found") : fileErrorFor(errno);
   impl_->fd = fd;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
     throw FileError("Path/File access error");
