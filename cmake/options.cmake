@@ -38,7 +38,11 @@ if(NODEAPP_HARDEN AND NOT EMSCRIPTEN AND NOT NODEAPP_SANITIZE AND NOT NODEAPP_FU
   target_compile_options(nodeapp_options INTERFACE
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>
     -fstack-protector-strong)
-  if(NOT WIN32)  # a Windows program is relocatable and has no ELF sections to make read-only
+  if(WIN32)
+    # mingw-w64's guard and checked functions are in libssp, which the option links in. A
+    # Windows program is relocatable as it is, and has no ELF sections to make read-only.
+    target_link_options(nodeapp_options INTERFACE -fstack-protector-strong)
+  else()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     include(CheckPIESupported)
     check_pie_supported()
