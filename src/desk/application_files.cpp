@@ -22,8 +22,9 @@ bool endsInApp(std::string_view name) {
   return platform::equalIgnoringAsciiCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
-bool isOrdinaryFile(const std::string& path) {
-  return platform::host::isRegularFileAt(platform::hostPathOf(path));
+bool isOrdinaryFile(const std::string& directory, const std::string& name) {
+  return platform::host::isRegularFileAt(platform::hostPathOf(directory) /
+                                         platform::hostPathOf(name));
 }
 
 void report(Output& errors, const std::string& path, const std::string& why) {
@@ -47,8 +48,7 @@ bool applicationFilesIn(const std::string& directory, std::vector<std::string>& 
     // The kind the directory gives saves a look at the file; links and unknown kinds are
     // looked at.
     const bool mayBeOrdinary = entry.kind == EntryKind::kLink || entry.kind == EntryKind::kUnknown;
-    if (entry.kind != EntryKind::kRegular &&
-        !(mayBeOrdinary && isOrdinaryFile(directory + "/" + name)))
+    if (entry.kind != EntryKind::kRegular && !(mayBeOrdinary && isOrdinaryFile(directory, name)))
       continue;
     names.push_back(name);
   }
