@@ -11,40 +11,22 @@
 #include "platform/file_error.h"
 #include "platform/line_reader.h"
 #include "platform/open_flags.h"
+#include "platform/unique_fd.h"
 
 namespace desk {
-namespace {
-
-// An open file, closed on every way out.
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path)
-      : descriptor_(::open(path.c_str(), platform::kOpenToReadBytesWithoutWaiting)) {}
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-}  // namespace
 
 ApplicationReader::ApplicationReader() : labels_(form::buildFileLabels()) {}
 
 const ApplicationRead& ApplicationReader::read(const std::string& path) {
   read_ = ApplicationRead{};
   bytes_.clear();
-  const OpenFile file(path);
-  if (file.descriptor() < 0) {
+  const platform::UniqueFd file(::open(path.c_str(), platform::kOpenToReadBytesWithoutWaiting));
+  if (!file.valid()) {
     read_.failure = std::strerror(errno);
     return read_;
   }
   struct stat status {};
-  if (::fstat(file.descriptor(), &status) != 0) {
+  if (::fstat(file.get(), &status) != 0) {
     read_.failure = std::strerror(errno);
     return read_;
   }
@@ -60,7 +42,7 @@ const ApplicationRead& ApplicationReader::read(const std::string& path) {
   platform::LineReader lines(
       [&](std::span<char> into) -> std::size_t {
         for (;;) {
-          const ssize_t got = ::read(file.descriptor(), into.data(), into.size());
+          const ssize_t got = ::read(file.get(), into.data(), into.size());
           if (got >= 0) {
             bytes_.append(into.data(), static_cast<std::size_t>(got));
             return static_cast<std::size_t>(got);

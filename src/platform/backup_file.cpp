@@ -11,6 +11,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_checks.h"
 #include "platform/temporary_file.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -66,29 +67,25 @@ SecondName copyBeside(int from, const struct stat& status, const fs::path& besid
 // or a copy where the file system or the kernel's protection of hard links allows none. It is
 // opened without following a link, and must be the very file that was looked at.
 SecondName stage(const fs::path& target, const FileSeen& replaced, const fs::path& backup) {
-  const int old = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (old < 0) return {{}, -1, errno};
+  UniqueFd old(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!old.valid()) return {{}, -1, errno};
   struct stat opened {};
-  if (::fstat(old, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-      !sameFile(opened, replaced.status)) {
-    ::close(old);
+  if (::fstat(old.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      !sameFile(opened, replaced.status))
     return {{}, -1, ELOOP};
-  }
-  ::flock(old, LOCK_SH | LOCK_NB);
+  ::flock(old.get(), LOCK_SH | LOCK_NB);
   SecondName staged = linkBeside(target, backup);
   if (!staged.path.empty()) {
     const FileSeen linked = seeFile(staged.path);
     if (linked.exists && sameFile(linked.status, opened)) {
-      staged.fd = old;
+      staged.fd = old.release();
       return staged;
     }
     // The name was swapped for another file between the look and the link.
     ::unlink(staged.path.c_str());
-    ::close(old);
     return {{}, -1, ELOOP};
   }
-  if (staged.error != EEXIST) staged = copyBeside(old, opened, backup);
-  ::close(old);
+  if (staged.error != EEXIST) staged = copyBeside(old.get(), opened, backup);
   return staged;
 }
 

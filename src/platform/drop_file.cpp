@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -232,26 +233,24 @@ DropFile readDropFile(const std::filesystem::path& path) {
     // program that otherwise does without it.
 #ifdef _WIN32
   // Windows names are wide; binary, so that the line ends come as they are.
-  const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const UniqueFd file(::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
 #else
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 #endif
-  if (fd < 0)
+  if (!file.valid())
     throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(errno));
   std::string text(kMostBytes + 1, '\0');
   std::size_t filled = 0;
   while (filled < text.size()) {
-    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    const ssize_t got = ::read(file.get(), text.data() + filled, text.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int reason = errno;
-      ::close(fd);
       throw DropFileError("cannot read the drop file " + shown + ": " + std::strerror(reason));
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  ::close(fd);
   text.resize(filled);
   if (text.size() > kMostBytes)
     throw DropFileError(shown + " is not a drop file: it is larger than any drop file");

@@ -27,7 +27,7 @@ bool LineReader::fill() {
   if (sourceEnded_) return false;
   // Left uninitialised: the source fills what is read, and filling 64 KB with zeros first
   // would cost more than reading an application file.
-  if (!block_) block_.reset(new char[kBlockSize]);
+  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   position_ = 0;
   filled_ = source_(std::span<char>(block_.get(), kBlockSize));
   sourceEnded_ = filled_ == 0;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -20,14 +22,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what, const fs::path& path, int error = errno) {
   throw std::system_error(error, std::generic_category(), what + " " + path.string());
 }
-
-// Closes the descriptor however the block is left.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -60,15 +54,15 @@ void replaceFileAtomically(const fs::path& path, std::string_view bytes) {
   {
     // O_EXCL after a removal: never through a link planted under the temporary name.
     ::unlink(temporary.c_str());
-    Descriptor file{
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (file.fd < 0) fail("cannot create", temporary);
-    if (!writeAll(file.fd, bytes)) {
+    const UniqueFd file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid()) fail("cannot create", temporary);
+    if (!writeAll(file.get(), bytes)) {
       const int error = errno;
       ::unlink(temporary.c_str());
       fail("cannot write", temporary, error);
     }
-    if (::fsync(file.fd) != 0) {
+    if (::fsync(file.get()) != 0) {
       const int error = errno;
       ::unlink(temporary.c_str());
       fail("cannot flush", temporary, error);
@@ -80,23 +74,23 @@ void replaceFileAtomically(const fs::path& path, std::string_view bytes) {
     fail("cannot rename to", path, error);
   }
   // The rename itself lasts only once the directory is on the disk.
-  Descriptor directory{::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (directory.fd >= 0) ::fsync(directory.fd);
+  const UniqueFd directory(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) ::fsync(directory.get());
 }
 
 std::optional<std::string> readStateFile(const fs::path& path, std::size_t limit) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) {
     if (errno == ENOENT) return std::nullopt;
     fail("cannot open", path);
   }
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0) fail("cannot read", path);
+  if (::fstat(file.get(), &status) != 0) fail("cannot read", path);
   if (!S_ISREG(status.st_mode)) fail("not a regular file:", path, EINVAL);
   std::string bytes;
   char block[4096];
   while (bytes.size() < limit) {
-    const ssize_t n = ::read(file.fd, block, sizeof block);
+    const ssize_t n = ::read(file.get(), block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail("cannot read", path);
     if (n == 0) break;
@@ -110,13 +104,13 @@ void removeStateFile(const fs::path& path) {
 }
 
 std::optional<StateLock> StateLock::tryTake(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) fail("cannot open", path);
+  UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.valid()) fail("cannot open", path);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return StateLock(fd);
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return StateLock(file.release());
     if (errno == EINTR) continue;
     const int error = errno;
-    ::close(fd);
+    file.reset();
     if (error == EWOULDBLOCK) return std::nullopt;
     fail("cannot lock", path, error);
   }

@@ -122,7 +122,7 @@ struct TextFileWriter::Impl {
 };
 
 TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName)
-    : impl_(new Impl) {
+    : impl_(std::make_unique<Impl>()) {
   if (namesNoFile(dosName)) throw FileError("Bad file name");
   if (!backupName.empty() && namesNoFile(backupName)) throw FileError("Bad file name");
   Impl& file = *impl_;
@@ -280,7 +280,7 @@ struct TextFileReader::Impl {
 };
 
 TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t byteLimit)
-    : impl_(new Impl(byteLimit)) {
+    : impl_(std::make_unique<Impl>(byteLimit)) {
   if (namesNoFile(dosPath)) throw FileError("Bad file name");
   const fs::path path = dos.hostPath(dosPath);
   // Devices, FIFOs and directories are refused before they are opened: opening one may block
