@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/file_checks.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -34,39 +35,38 @@ NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
   for (;;) {
     // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO planted under the name is never opened
     // through. Everyone who may save here may open it; it never holds a byte.
-    const int fd = ::open(path_.c_str(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EINTR) continue;
+    UniqueFd fd(::open(path_.c_str(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno == EINTR) continue;
     // Another user's lock file, which this one may not open: that save holds it only for
     // a moment, so it is waited for like a lock that is held.
-    if (fd < 0 && errno != EACCES) {
+    if (!fd.valid() && errno != EACCES) {
       error_ = errno;
       return;
     }
     struct stat named {};
-    if (fd < 0 && ::lstat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    if (!fd.valid() && ::lstat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
       error_ = ELOOP;  // not a file: not ours to use
       return;
     }
     error_ = EACCES;
-    if (fd >= 0) {
+    if (fd.valid()) {
       struct stat opened {};
-      if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
+      if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         error_ = ELOOP;  // not a file: not ours to use
         return;
       }
       struct flock whole {};
       whole.l_type = F_WRLCK;
       whole.l_whence = SEEK_SET;
-      const int locked = ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
+      const int locked = ::fcntl(fd.get(), F_SETLK, &whole) == 0 ? 0 : errno;
       const bool stillNamed = ::lstat(path_.c_str(), &named) == 0 && sameFile(opened, named);
       if ((locked == 0 || noLocksHere(locked)) && stillNamed) {
-        fd_ = fd;
+        fd_ = fd.release();
         error_ = 0;
         return;
       }
-      ::close(fd);
+      fd.reset();
       // Locked after its holder removed it: the name is free again.
       if (locked == 0) continue;
       error_ = ETIMEDOUT;

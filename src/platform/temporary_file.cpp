@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_checks.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -69,16 +70,15 @@ void removeStaleTemporaryFiles(const fs::path& target) {
     if (::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
         !mayRemove(directoryStatus, named.st_uid))
       continue;
-    const int fd =
-        ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
+    const UniqueFd fd(
+        ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) continue;
     // Locked: its run is still writing it. Once locked here, it is removed only if the name
     // still stands for the file that was locked.
     struct stat opened {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
         ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
       ::unlinkat(directoryFd, name, 0);
-    ::close(fd);
   }
   ::closedir(directory);
 }

@@ -15,6 +15,7 @@
 #include "platform/file_checks.h"
 #include "platform/name_lock.h"
 #include "platform/temporary_file.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -35,12 +36,10 @@ constexpr const char* kSavedMeanwhile = "File saved meanwhile by another copy";
 // cannot flush a directory has nothing to flush, and a directory that may be written but not
 // read cannot be opened to flush it: the rename is done all the same, so neither is a failure.
 int syncDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int error = 0;
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
-  ::close(fd);
-  return error;
+  const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return 0;
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+  return 0;
 }
 
 bool namesNoFile(std::string_view dosName) {
@@ -80,15 +79,14 @@ struct TextFileWriter::Impl {
   FileSeen targetSeen;
   FileSeen backupSeen;
   fs::path temporary;
-  int fd = -1;
+  UniqueFd fd;
   std::string buffer;
 
   ~Impl() { discard(); }
 
   // Closes and removes the temporary file; the target stays as it was.
   void discard() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    fd.reset();
     if (!temporary.empty()) ::unlink(temporary.c_str());
     temporary.clear();
   }
@@ -100,7 +98,7 @@ struct TextFileWriter::Impl {
   }
 
   void flush() {
-    const int error = writeAll(fd, buffer);
+    const int error = writeAll(fd.get(), buffer);
     buffer.clear();
     if (error != 0) fail(error);
   }
@@ -146,9 +144,10 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   const bool replacing = file.targetSeen.exists;
   TemporaryFile temporary = createTemporaryFile(file.target, replacing ? 0600 : 0666);
   if (temporary.fd < 0) throw fileErrorFor(temporary.error);
-  file.fd = temporary.fd;
+  file.fd.reset(temporary.fd);
   file.temporary = temporary.path;
-  if (replacing && ::fchmod(file.fd, file.targetSeen.status.st_mode & 07777) != 0) file.fail(errno);
+  if (replacing && ::fchmod(file.fd.get(), file.targetSeen.status.st_mode & 07777) != 0)
+    file.fail(errno);
 
   // A refusal from here on removes the temporary file with the writer.
   file.resolveBackup();
@@ -166,7 +165,7 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
 TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::write(std::string_view text) {
-  if (impl_->fd < 0) throw FileError("Bad file number");
+  if (!impl_->fd.valid()) throw FileError("Bad file number");
   impl_->buffer.append(text);
   if (impl_->buffer.size() >= kBufferSize) impl_->flush();
 }
@@ -178,23 +177,22 @@ void TextFileWriter::writeLine(std::string_view text) {
 
 void TextFileWriter::close() {
   Impl& file = *impl_;
-  if (file.fd < 0) return;
+  if (!file.fd.valid()) return;
   file.flush();
-  if (::fsync(file.fd) != 0) file.fail(errno);
+  if (::fsync(file.fd.get()) != 0) file.fail(errno);
   file.putInPlace();
   // Closed only now, so that the lock keeps the temporary file from being taken for a stale
   // one up to the rename. Its bytes are on disk already: fsync has told of any failure.
-  ::close(file.fd);
-  file.fd = -1;
+  file.fd.reset();
   if (const int error = syncDirectory(file.target.parent_path()); error != 0)
     throw fileErrorFor(error);
 }
 
 bool TextFileWriter::closeAsNew() {
   Impl& file = *impl_;
-  if (file.fd < 0) return true;
+  if (!file.fd.valid()) return true;
   file.flush();
-  if (::fsync(file.fd) != 0) file.fail(errno);
+  if (::fsync(file.fd.get()) != 0) file.fail(errno);
   {
     const NameLock lock(file.target, kLockLimit);
     if (lock.error() == ETIMEDOUT) file.fail(FileError(kLockedOut));
@@ -215,8 +213,7 @@ bool TextFileWriter::closeAsNew() {
     ::unlink(file.temporary.c_str());
     file.temporary.clear();
   }
-  ::close(file.fd);
-  file.fd = -1;
+  file.fd.reset();
   if (const int error = syncDirectory(file.target.parent_path()); error != 0)
     throw fileErrorFor(error);
   return true;
@@ -263,19 +260,16 @@ void TextFileWriter::Impl::putInPlace() {
 struct TextFileReader::Impl {
   explicit Impl(std::size_t byteLimit)
       : lines([this](std::span<char> into) { return read(into); }, byteLimit) {}
-  ~Impl() {
-    if (fd >= 0) ::close(fd);
-  }
 
   std::size_t read(std::span<char> into) {
     for (;;) {
-      const ssize_t got = ::read(fd, into.data(), into.size());
+      const ssize_t got = ::read(fd.get(), into.data(), into.size());
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) throw fileErrorFor(errno);
     }
   }
 
-  int fd = -1;
+  UniqueFd fd;
   LineReader lines;
 };
 
@@ -292,7 +286,7 @@ TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t b
   // O_NONBLOCK: should the file have been swapped for a FIFO meanwhile, the open still returns.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw errno == ENOENT ? FileError("File not found") : fileErrorFor(errno);
-  impl_->fd = fd;
+  impl_->fd.reset(fd);
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
     throw FileError("Path/File access error");
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -301,17 +295,16 @@ TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t b
 TextFileReader::~TextFileReader() = default;
 
 std::string TextFileReader::readLine() {
-  if (impl_->fd < 0) throw FileError("Bad file number");
+  if (!impl_->fd.valid()) throw FileError("Bad file number");
   return impl_->lines.readLine();
 }
 
 bool TextFileReader::atEnd() {
-  return impl_->fd < 0 || impl_->lines.atEnd();
+  return !impl_->fd.valid() || impl_->lines.atEnd();
 }
 
 void TextFileReader::close() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
-  impl_->fd = -1;
+  impl_->fd.reset();
 }
 
 }  // namespace platform
