@@ -81,8 +81,10 @@ constexpr int kShapeEnd = 7;
 // The entry drawing's foreground; editing uses the form's EditForeground.
 constexpr int kEntryForeground = 7;
 
-bool accepts(int kind, int code) {
-  switch (kind) {
+// Whether the field's kind takes the character: 1 digits and blanks, 2 also - . /, any other
+// kind everything.
+bool accepts(const Field& field, unsigned char code) {
+  switch (field.kind) {
     case 1:
       return code == ' ' || (code >= '0' && code <= '9');
     case 2:
@@ -175,7 +177,7 @@ class EditRun {
 
   void type(char ch) {
     Field& field = current();
-    if (!accepts(field.kind, static_cast<unsigned char>(ch))) return;
+    if (!accepts(field, static_cast<unsigned char>(ch))) return;
     const auto at = static_cast<std::size_t>(position() - 1);
     if (at >= field.value.size()) return;
     if (insertMode_) {

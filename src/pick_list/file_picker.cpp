@@ -89,7 +89,9 @@ std::string FilePicker::PickFile(std::string_view pattern) {
   reading.reset();
   if (directory.back() != '\\') directory += '\\';
 
-  const int chosen = count == 1 ? 0 : runList(names, directory, filePattern);
+  const int chosen =
+      count == 1 ? 0
+                 : runList({.names = names, .directory = directory, .filePattern = filePattern});
   if (chosen < 0) return finish("");
   return finish(platform::Console::upperCase(directory) +
                 names.substr(static_cast<std::size_t>(chosen) * kNameLength, kNameLength));

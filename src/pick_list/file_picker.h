@@ -49,11 +49,16 @@ class FilePicker {
  private:
   // The current drive's letter, ":\" and that drive's current directory: C:\FORMS, or C:\.
   std::string currentLocation() const;
-  // Shows the names (kNameLength characters each, one after the other) in a framed list and
-  // lets the user pick one; the chosen name's index (0-based), or -1 when the user chose
-  // nothing.
-  int runList(const std::string& names, const std::string& directory,
-              const std::string& filePattern);
+  // What the list shows: the names found (kNameLength characters each, one after the other),
+  // and in its title the directory and the pattern they were found with.
+  struct Found {
+    const std::string& names;
+    const std::string& directory;
+    const std::string& filePattern;
+  };
+  // Shows the names in a framed list and lets the user pick one; the chosen name's index
+  // (0-based), or -1 when the user chose nothing.
+  int runList(const Found& found);
 
   toolkit::Toolkit& toolkit_;
   platform::Dos& dos_;

@@ -80,8 +80,8 @@ bool hasColourDisplay(toolkit::Screen& screen) {
   return code < 3 || code > 5;  // 3 to 5: the Hercules family
 }
 
-int FilePicker::runList(const std::string& names, const std::string& directory,
-                        const std::string& filePattern) {
+int FilePicker::runList(const Found& found) {
+  const std::string& names = found.names;
   toolkit::Screen& screen = toolkit_.screen;
   const int count = static_cast<int>(names.size() / kNameLength);
   const int pages = (count + kPerPage - 1) / kPerPage;
@@ -102,7 +102,7 @@ int FilePicker::runList(const std::string& names, const std::string& directory,
   toolkit_.windows.OpenWindow(
       {.top = top, .left = kWindowLeft, .height = height + 2, .width = kWindowWidth},
       {.attribute = listAttribute, .frameStyle = 1, .shadowKind = 4, .speed = 1});
-  std::string title = platform::Console::upperCase(" " + directory + filePattern + " ");
+  std::string title = platform::Console::upperCase(" " + found.directory + found.filePattern + " ");
   if (title.size() > kTitleLimit) title = title.substr(0, kTitleLimit - 1) + " ";
   screen.PrintAt(top, 40 - static_cast<int>(title.size()) / 2, title, listAttribute);
 

@@ -53,6 +53,7 @@ static_assert(pictureRowsFit(), "every row of the box picture has 50 cells");
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the operation's given arguments
 int ErrorBox::MessageBox(int topRow, std::string_view message, int attribute, int mouseFlag) {
   platform::Pc& pc = pc_;
   platform::MouseDriver& mouse = mouse_;

@@ -77,6 +77,7 @@ void Screen::CopyCell(const std::uint8_t* cell, std::uint16_t offset) {
   video.setByte(static_cast<std::uint16_t>(offset + 1), cell[1]);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the operation's given arguments
 int Screen::PrintAt(int row, int column, std::string_view text, int attribute) {
   const VideoStateRecord video = VideoState();
   // The indices are bytes: row or column 0 wraps to 255 and so lands on the last one too.

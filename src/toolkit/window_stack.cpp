@@ -193,6 +193,7 @@ int WindowStack::CloseWindow(int speed) {
   return 0;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the operation's given arguments
 void WindowStack::ExplodeClear(int top, int left, int bottom, int right, int attribute, int speed) {
   const VideoStateRecord video = screen_.VideoState();
   const int t = top - 1;
