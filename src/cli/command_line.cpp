@@ -65,9 +65,12 @@ std::string optionProblem(std::span<const Option> table, std::string_view word, 
     for (const Option* row : rows) problem += " " + inQuotes("--" + std::string(row->name));
     return problem;
   }
+  // A value after '=' was given to an option that takes none; without one, the option's value
+  // is missing (told from the word, as getopt_long's own code for it differs between C
+  // libraries).
   const std::string full = inQuotes("--" + std::string(rows.front()->name));
-  return missingValue ? "option " + full + " requires an argument"
-                      : "option " + full + " doesn't allow an argument";
+  return word.find('=') == std::string_view::npos ? "option " + full + " requires an argument"
+                                                  : "option " + full + " doesn't allow an argument";
 }
 
 int argumentKind(OptionValue value) {

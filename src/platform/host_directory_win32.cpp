@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kDrives = 26;
 
-// The attributes of what `path` names, with FindFirstFileW so that a name found only as the
-// file system's 8.3 alias of another counts as not there; a wildcard is never a name.
+// What `path` names, with FindFirstFileW so that a name found only as the file system's 8.3
+// alias of another, or in other letters, counts as not there; a wildcard is never a name.
 std::optional<WIN32_FIND_DATAW> findName(const fs::path& path) {
   const std::wstring& text = path.native();
   if (text.find_first_of(L"*?") != std::wstring::npos || !path.has_filename()) return std::nullopt;
@@ -30,13 +30,9 @@ std::optional<WIN32_FIND_DATAW> findName(const fs::path& path) {
       ::FindFirstFileExW(text.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
   ::FindClose(search);
-  const std::wstring wanted = path.filename().native();
-  const std::wstring_view name = found.cFileName;
-  const bool same =
-      wanted.size() == name.size() &&
-      std::equal(wanted.begin(), wanted.end(), name.begin(),
-                 [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); });
-  if (!same) return std::nullopt;
+  // The name itself, in its own letters: a name in other letters is found, as on POSIX, from
+  // the directory's listing, so that a save replaces the file under the name it has.
+  if (path.filename().native() != found.cFileName) return std::nullopt;
   return found;
 }
 

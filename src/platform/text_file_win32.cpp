@@ -164,8 +164,10 @@ class BackupStep {
   int keep(const fs::path& target, const FileSeen& replaced, const fs::path& backup) {
     SecondName staged = stage(target, replaced, backup);
     if (staged.path.empty()) return staged.error;
-    // The backup about to be replaced gets a second name until the save is in place.
+    // The backup about to be replaced gets a second name until the save is in place. A file
+    // that is open cannot be renamed over, nor can another name of it: the handles go first.
     if (seeFile(backup).exists) aside_ = linkBeside(backup, backup);
+    aside_.file.reset();
     staged.file.reset();
     if (!::MoveFileExW(staged.path.c_str(), backup.c_str(), kRenameOver)) {
       const int error = win32::lastErrno();
