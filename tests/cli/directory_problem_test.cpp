@@ -2,11 +2,11 @@
 // What is wrong with a DIRECTORY given on the command line, said before anything starts.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "cli/command_line.h"
@@ -19,8 +19,13 @@ namespace fs = std::filesystem;
 // A scratch directory of the test's own, removed with what it holds.
 struct Scratch {
   Scratch() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "nodeapp-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    std::random_device random;
+    const fs::path base = ::testing::TempDir();
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+      const fs::path candidate = base / ("nodeapp-cli-" + std::to_string(random()));
+      std::error_code error;
+      if (fs::create_directory(candidate, error)) path = candidate;
+    }
   }
   ~Scratch() {
     std::error_code ignored;
@@ -32,6 +37,9 @@ struct Scratch {
 };
 
 TEST(DirectoryProblem, NamesWhatIsWrongAndAcceptsADirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes symbolic links, which Windows lets only administrators make";
+#endif
   Scratch scratch;
   ASSERT_FALSE(scratch.path.empty());
   fs::create_directory(scratch.path / "forms");

@@ -2,10 +2,12 @@
 // Loading and saving in the directories an operator may be in: one that cannot be listed
 // above the current one, and one so large that reading it takes a while.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,8 @@ using platform::headless::HeadlessBackend;
 using testing_support::HeadlessRun;
 using testing_support::TempDir;
 using testing_support::textAt;
+
+#ifndef _WIN32  // a directory's rights on Windows are in access lists, not in permission bits
 
 // An application file as the program writes it: Jane Smith, phone ending in 0123.
 std::string applicationOfJane() {
@@ -113,6 +117,14 @@ TEST(ApplicationDirectoriesDeathTest, LoadAndSaveWorkBelowAParentThatCannotBeLis
   EXPECT_EQ(filesIn(forms), (std::set<std::string>{"JSmith.app", "Jane0123.APP"}));
   EXPECT_EQ(scratch.read("Locked parent/forms/Jane0123.APP"), jane);
 }
+
+#else
+
+TEST(ApplicationDirectoriesDeathTest, LoadAndSaveWorkBelowAParentThatCannotBeListed) {
+  GTEST_SKIP() << "needs a directory that may be searched but not listed, and a second user";
+}
+
+#endif
 
 // --- A termination request while a large directory is read ---------------------------------
 

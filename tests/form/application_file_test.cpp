@@ -4,10 +4,12 @@
 // lost. The layout and the name on their own: application_lines_test, application_file_name_test.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -525,6 +527,9 @@ TEST(LoadApplication, BytesOutsidePrintableAreKeptShownAsGlyphsAndWrittenBack) {
 // Such bytes in the name: the save writes the file under the name it derives from them, and
 // the pick list offers it under that same name (not an alias), which loads it again.
 TEST(SaveApplication, ANameWithBytesFrom7FhUpIsListedUnderThatVeryName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names are bytes on POSIX; on Windows they are Unicode, the bytes taken as CP437";
+#endif
   HeadlessRun run;
   std::vector<std::string> lines = fileLines("J\x82\x7F", "end");
   lines[3] = "VOICE PHONE: 1-555-010-0123";
@@ -621,6 +626,10 @@ std::uint64_t bytesRead() {
 }
 
 TEST(LoadApplication, AFileOfTwoGibibytesWithoutALineEndIsRefusedAfterALittleOfIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "counts the bytes read in /proc/self/io";
+#endif
+  if (!fs::exists("/proc/self/io")) GTEST_SKIP() << "no /proc/self/io to count the bytes read by";
   HeadlessRun run;
   fs::resize_file(run.directory.write("HUGE.APP", ""), std::uintmax_t{2} << 30);  // sparse
   passOpening(run);
@@ -637,6 +646,7 @@ TEST(LoadApplication, AFileOfTwoGibibytesWithoutALineEndIsRefusedAfterALittleOfI
   EXPECT_EQ(valuesOf(run.program.parts().form.fields()), kValues);
 }
 
+#ifndef _WIN32  // file-size limits, users, forks and kills: POSIX's
 // --- Saving on a file system that refuses ------------------------------------------------
 
 // Runs in a forked child: the checks' failures go to stderr and into the exit code.
@@ -838,5 +848,25 @@ TEST(SaveApplication, TheNextSaveOfANameRemovesWhatSavesCutShortLeftOfIt) {
   EXPECT_EQ(run.directory.read("Jane9999.BAK"), first);
   EXPECT_EQ(filesIn(directory).size(), 3u) << "the other name's temporary file is not touched";
 }
+
+#else
+
+TEST(SaveApplication, ASaveThatCannotHaveTheLockOfItsNameKeepsTheFormAndSaysSo) {
+  GTEST_SKIP() << "holds the lock in a forked process";
+}
+TEST(SaveApplicationDeathTest, DiskFullKeepsTheFormAndTheExistingFile) {
+  GTEST_SKIP() << "fills the disk with a file-size limit (setrlimit)";
+}
+TEST(SaveApplicationDeathTest, ReadOnlyDirectoryKeepsTheForm) {
+  GTEST_SKIP() << "needs a directory's permission bits and a second user";
+}
+TEST(SaveApplicationDeathTest, ABackupThatCannotBeMadeKeepsTheFormAndTheExistingFile) {
+  GTEST_SKIP() << "runs the save in a forked child";
+}
+TEST(SaveApplication, TheNextSaveOfANameRemovesWhatSavesCutShortLeftOfIt) {
+  GTEST_SKIP() << "cuts saves short by killing forked processes";
+}
+
+#endif
 
 }  // namespace

@@ -89,7 +89,9 @@ TEST(PickFile, FifosAndDirectoriesAreNeverListed) {
   PickerRig rig;
   rig.dir.write("a.app", "the file");
   std::filesystem::create_directory(rig.dir.path() / "c.app");
+#ifndef _WIN32  // Windows has no FIFO to put in a directory
   ASSERT_EQ(mkfifo((rig.dir.path() / "b.app").c_str(), 0600), 0);
+#endif
   const std::string result = rig.picker.PickFile("*.app");
   EXPECT_EQ(result, padded(rig.location() + "\\A.APP"));
   EXPECT_TRUE(rig.backend.idleScreens().empty());

@@ -52,6 +52,9 @@ struct DosTest : ::testing::Test {
 };
 
 TEST_F(DosTest, TheOnlyDriveIsC) {
+#ifdef _WIN32
+  GTEST_SKIP() << "one drive C: at / is the POSIX build's; Windows has its own drives";
+#endif
   EXPECT_EQ(dos.GetDrive(), 2);
   dos.SelectDrive(0);
   EXPECT_EQ(dos.GetDrive(), 2);
@@ -157,9 +160,10 @@ TEST_F(DosTest, SetDirectoryResolvesAsDos) {
 }
 
 TEST_F(DosTest, ParentOfTheRootFails) {
-  Dos root{"/"};
+  const fs::path top = scratch.path().root_path();
+  Dos root{top};
   EXPECT_FALSE(root.SetDirectory(".."));
-  EXPECT_EQ(root.hostPath("."), fs::path("/"));
+  EXPECT_EQ(root.hostPath("."), top);
 }
 
 TEST_F(DosTest, ProcessWorkingDirectoryIsNeverChanged) {
@@ -223,6 +227,9 @@ TEST_F(SearchTest, PatternMayNameItsDirectory) {
 }
 
 TEST_F(DosTest, OnlyOrdinaryFilesAreListed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and the links this lists are POSIX files";
+#else
   scratch.write("PLAIN.APP", "x");
   const auto readOnly = scratch.write("RDONLY.APP", "x");
   fs::permissions(readOnly, fs::perms::owner_read);
@@ -235,6 +242,7 @@ TEST_F(DosTest, OnlyOrdinaryFilesAreListed) {
   fs::create_symlink(scratch.path() / "NOSUCH", scratch.path() / "BROKEN.APP");
   EXPECT_EQ(Search(dos, "*.APP"),
             (std::vector<std::string>{"LINK.APP", "PLAIN.APP", "RDONLY.APP"}));
+#endif
 }
 
 TEST_F(DosTest, LongHostNamesAppearUnderAliasesThatOpenThem) {
@@ -280,6 +288,9 @@ TEST_F(DosTest, TheFirstAliasGoesToTheFirstEntryThatNeedsOne) {
 }
 
 TEST_F(DosTest, NamesEqualButForCaseKeepDistinctNames) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names equal but for case are one name on Windows";
+#endif
   scratch.write("FORM.APP", "upper");
   scratch.write("form.app", "lower");
   using Names = std::vector<std::string>;

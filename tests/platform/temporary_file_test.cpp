@@ -61,13 +61,16 @@ class Umask {
 
 mode_t permissionsOf(const fs::path& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return 0;
+  if (::stat(path.string().c_str(), &status) != 0) return 0;
   return status.st_mode & 07777;
 }
 
 // A file saved under a new name may be read and written by everyone the umask lets, as any
 // new file a program makes.
 TEST(TemporaryFile, ANewFileGetsTheUsualPermissionsLessTheUmask) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a new file's permissions on Windows are the directory's, not a umask's";
+#endif
   for (const mode_t mask : {mode_t{022}, mode_t{007}, mode_t{0}}) {
     TempDir scratch;
     platform::Dos dos(scratch.path());
@@ -88,6 +91,9 @@ std::size_t openDescriptors() {
 // Every save clears up what saves cut short left; none leaves a descriptor open, whether
 // there was anything to clear or not.
 TEST(TemporaryFile, SavesLeaveNoDescriptorOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "counts the descriptors in /proc/self/fd";
+#endif
   if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd to count descriptors by";
   TempDir scratch;
   platform::Dos dos(scratch.path());

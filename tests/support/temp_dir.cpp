@@ -1,18 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
 
+// A new directory of a random name, readable by this user alone, as mkdtemp makes one; made
+// here so that the Windows build has it too.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nodeapp-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-  path_ = pattern;
+  std::random_device random;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "nodeapp-test-%08x", static_cast<unsigned>(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      path_ = base / name;
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
+      return;
+    }
+    if (error) break;
+  }
+  throw std::runtime_error("cannot make a scratch directory");
 }
 
 TempDir::~TempDir() {
