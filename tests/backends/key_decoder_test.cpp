@@ -223,20 +223,39 @@ TEST(KeyDecoderTerminals, TheEraseCharacterIsBackspaceAndTheOtherByteCtrlBackspa
 // 7F Delete, whatever the pty's erase character says.
 TEST(KeyDecoderTerminals, SyncTermsKeysAsTheCtermManualListsThem) {
   constexpr std::string_view kCtermAnswer = "\x1b[=67;84;101;114;109;1;332c";
+  // clang-format off
   std::vector<std::pair<std::string, KeyPress>> sent = {
-      {"\x1b[D", kLeft}, {"\x1b[C", kRight}, {"\x1b[A", kUp},     {"\x1b[B", kDown},
-      {"\x1b[H", kHome}, {"\x1b[K", kEnd},   {"\x7f", kDel},      {"\x1b[U", kPgDn},
-      {"\x1b[V", kPgUp}, {"\x1b[@", kIns},   {"\x1b[Z", ext(15)}, {"\x08", kBackspace},
-      {"\r", kEnter},    {"\x1b", kEsc},
+      {"\x1b[D", kLeft},
+      {"\x1b[C", kRight},
+      {"\x1b[A", kUp},
+      {"\x1b[B", kDown},
+      {"\x1b[H", kHome},
+      {"\x1b[K", kEnd},
+      {"\x7f", kDel},
+      {"\x1b[U", kPgDn},
+      {"\x1b[V", kPgUp},
+      {"\x1b[@", kIns},
+      {"\x1b[Z", ext(15)},
+      {"\x08", kBackspace},
+      {"\r", kEnter},
+      {"\x1b", kEsc},
   };
+  // clang-format on
   // F1-F12 as `CSI n ~`, plain and with Shift (;2), Alt (;3) and Ctrl (;5): the PC's scan codes
   // run F1-F10 from 59, Shift from 84, Ctrl from 94, Alt from 104; F11 and F12 from 133.
   const int numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  // clang-format off
   const struct {
     const char* modifier;
     int firstScan;
     int f11Scan;
-  } groups[] = {{"", 59, 133}, {";2", 84, 135}, {";3", 104, 139}, {";5", 94, 137}};
+  } groups[] = {
+      {"", 59, 133},
+      {";2", 84, 135},
+      {";3", 104, 139},
+      {";5", 94, 137},
+  };
+  // clang-format on
   for (const auto& group : groups) {
     for (int key = 0; key < 12; ++key) {
       const int scan = key < 10 ? group.firstScan + key : group.f11Scan + (key - 10);
@@ -267,8 +286,14 @@ TEST(KeyDecoderTerminals, EscWithALetterOrDigitIsAltWithThatKey) {
     std::string_view keys;
     int firstScan;
   };
+  // clang-format off
   const Row rows[] = {
-      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
+      {"qwertyuiop", 16},
+      {"asdfghjkl", 30},
+      {"zxcvbnm", 44},
+      {"1234567890-=", 120},
+  };
+  // clang-format on
   for (const Row& row : rows) {
     for (std::size_t i = 0; i < row.keys.size(); ++i) {
       const std::string bytes = std::string("\x1b") + row.keys[i];

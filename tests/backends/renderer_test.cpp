@@ -266,12 +266,27 @@ TEST(RendererCharacters, EveryByteShowsItsGlyphAndNoneIsSentAsAControl) {
               platform::cp437::toUtf8(static_cast<std::uint8_t>(code)))
         << "code " << code;
   }
+  // clang-format off
   const struct {
     int code;
     const char* glyph;
-  } known[] = {{0, " "},    {1, "☺"},    {7, "•"},    {10, "◙"},   {13, "♪"},
-               {27, "←"},   {127, "⌂"},  {0xB3, "│"}, {0xC9, "╔"}, {0xDB, "█"},
-               {0xE1, "ß"}, {0x82, "é"}, {0xFE, "■"}, {255, " "}};
+  } known[] = {
+      {0, " "},
+      {1, "☺"},
+      {7, "•"},
+      {10, "◙"},
+      {13, "♪"},
+      {27, "←"},
+      {127, "⌂"},
+      {0xB3, "│"},
+      {0xC9, "╔"},
+      {0xDB, "█"},
+      {0xE1, "ß"},
+      {0x82, "é"},
+      {0xFE, "■"},
+      {255, " "},
+  };
+  // clang-format on
   for (const auto& k : known)
     EXPECT_EQ(terminal.cell(k.code / kColumns, k.code % kColumns).glyph, k.glyph) << k.code;
 }
@@ -284,11 +299,21 @@ TEST(RendererCharacters, AsciiFallbackSendsOnlyPrintableAscii) {
 
   AnsiTerminalModel terminal(kRows, kColumns);
   feedClean(terminal, bytes);
+  // clang-format off
   const struct {
     int code;
     const char* glyph;
-  } known[] = {{0, " "},    {'A', "A"},  {'~', "~"},  {0xB3, "|"},
-               {0xC4, "-"}, {0xC9, "+"}, {0xB1, "#"}, {255, " "}};
+  } known[] = {
+      {0, " "},
+      {'A', "A"},
+      {'~', "~"},
+      {0xB3, "|"},
+      {0xC4, "-"},
+      {0xC9, "+"},
+      {0xB1, "#"},
+      {255, " "},
+  };
+  // clang-format on
   for (const auto& k : known)
     EXPECT_EQ(terminal.cell(k.code / kColumns, k.code % kColumns).glyph, k.glyph) << k.code;
 }
@@ -681,12 +706,20 @@ TEST(RendererPlacement, ScreenIsCentredInALargerTerminalAndCutToItsTop24RowsIn24
     std::optional<std::pair<int, int>> origin;
     int rowsShown = 25;
   };
+  // clang-format off
   const Case cases[] = {
-      {25, 80, std::pair{0, 0}}, {40, 100, std::pair{7, 10}},   {26, 81, std::pair{0, 0}},
-      {27, 83, std::pair{1, 1}}, {24, 80, std::pair{0, 0}, 24}, {24, 100, std::pair{0, 10}, 24},
-      {23, 80, std::nullopt},    {24, 79, std::nullopt},        {25, 79, std::nullopt},
+      {25, 80, std::pair{0, 0}},
+      {40, 100, std::pair{7, 10}},
+      {26, 81, std::pair{0, 0}},
+      {27, 83, std::pair{1, 1}},
+      {24, 80, std::pair{0, 0}, 24},
+      {24, 100, std::pair{0, 10}, 24},
+      {23, 80, std::nullopt},
+      {24, 79, std::nullopt},
+      {25, 79, std::nullopt},
       {0, 0, std::nullopt},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const auto placed = placeScreen(RenderOptions{}, c.rows, c.columns);
     ASSERT_EQ(placed.has_value(), c.origin.has_value()) << c.rows << "x" << c.columns;

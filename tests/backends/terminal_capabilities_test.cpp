@@ -134,10 +134,17 @@ TEST(TerminalCapabilities, TerminalsThatCallThemselvesXtermAreKnownByTheirVariab
 }
 
 TEST(TerminalCapabilities, MouseReportsWhereTheTerminalGivesThem) {
+  // clang-format off
   const std::pair<std::optional<std::string>, bool> cases[] = {
-      {"xterm-256color", true}, {"screen", true}, {"vt220", true},       {"linux", false},
-      {"dumb", false},          {"", false},      {std::nullopt, false},
+      {"xterm-256color", true},
+      {"screen", true},
+      {"vt220", true},
+      {"linux", false},
+      {"dumb", false},
+      {"", false},
+      {std::nullopt, false},
   };
+  // clang-format on
   for (const auto& [term, mouse] : cases)
     EXPECT_EQ(detectCapabilities(withTerm(term)).mouse, mouse) << term.value_or("(unset)");
 }
@@ -194,8 +201,13 @@ TEST(TerminalCapabilities, Utf8FromTheFirstSetLocaleVariable) {
 }
 
 TEST(TerminalCapabilities, EnvironmentIsReadThroughTheLookup) {
+  // clang-format off
   const std::map<std::string, std::string> variables = {
-      {"TERM", "tmux-256color"}, {"LANG", "C.UTF-8"}, {"NO_COLOR", ""}};
+      {"TERM", "tmux-256color"},
+      {"LANG", "C.UTF-8"},
+      {"NO_COLOR", ""},
+  };
+  // clang-format on
   const auto environment = environmentFrom([&variables](const char* name) -> const char* {
     const auto found = variables.find(name);
     return found == variables.end() ? nullptr : found->second.c_str();

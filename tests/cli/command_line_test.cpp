@@ -56,10 +56,12 @@ TEST_P(ParseCommandLine, GivesTheActionTheValuesAndTheDirectory) {
 }
 
 using enum CommandLine::Action;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLine,
     ::testing::Values(
-        Case{"Nothing", {}, Run, ""}, Case{"Abbreviated", {"--he"}, Help, ""},
+        Case{"Nothing", {}, Run, ""},
+        Case{"Abbreviated", {"--he"}, Help, ""},
         Case{"AbbreviatedToOneLetter", {"--h"}, Help, ""},
         Case{"ExactNameThatBeginsAnother", {"--check"}, Run, "(none);"},
         Case{"Ambiguous",
@@ -88,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyOperand", {""}, Refuse, "the directory name is empty"},
         Case{"OptionsEnded", {"--", "-h"}, Run, "", "-h"},
         Case{"OptionsEndedOperandTooMany", {"a", "--", "--help"}, Refuse, "extra operand '--help'"},
-        Case{"DashAlone", {"-"}, Run, "", "-"}),
+        Case{"DashAlone", {"-"}, Run, "", "-"}
+    ),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The desk's options, in the program's own table: what is done, with what format, on which
 // operands.

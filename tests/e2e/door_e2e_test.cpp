@@ -170,13 +170,20 @@ TEST_F(Door, AnAsciiCallerGetsOnlyAscii) {
 // A hang-up ends the run within the 5 s a board waits before it sends SIGTERM, at
 // whichever step the caller is.
 TEST_F(Door, AHangUpAtAnyStepEndsTheRunAtOnce) {
+  // clang-format off
   const struct {
     const char* step;
     Wire wire;
     int steps;  // 0 the opening, 1 the form, 2 the save question
-  } cases[] = {{"pty, opening", Wire::kPty, 0},       {"pty, form", Wire::kPty, 1},
-               {"pty, save question", Wire::kPty, 2}, {"pipes, form", Wire::kPipes, 1},
-               {"socket, opening", Wire::kSocket, 0}, {"socket, save question", Wire::kSocket, 2}};
+  } cases[] = {
+      {"pty, opening", Wire::kPty, 0},
+      {"pty, form", Wire::kPty, 1},
+      {"pty, save question", Wire::kPty, 2},
+      {"pipes, form", Wire::kPipes, 1},
+      {"socket, opening", Wire::kSocket, 0},
+      {"socket, save question", Wire::kSocket, 2},
+  };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     testing_support::TempDir place;

@@ -73,15 +73,20 @@ namespace {
 // Where many callers save the same name, each further one goes under a numbered name of the
 // same 8.3 form, the phone's four characters kept.
 TEST(ApplicationFileName, NumberedNamesKeepThePhoneAndEightCharacters) {
+  // clang-format off
   const struct {
     std::string name;
     int number;
     std::string expected;
   } cases[] = {
-      {"Anne0142.APP", 1, "Ann10142.APP"}, {"Ann0142.APP", 1, "Ann10142.APP"},
-      {"Ann0142.APP", 12, "An120142.APP"}, {"Jo0123.APP", 3, "Jo30123.APP"},
-      {"0123.APP", 7, "70123.APP"},        {"Anne0142.APP", 999, "A9990142.APP"},
+      {"Anne0142.APP", 1, "Ann10142.APP"},
+      {"Ann0142.APP", 1, "Ann10142.APP"},
+      {"Ann0142.APP", 12, "An120142.APP"},
+      {"Jo0123.APP", 3, "Jo30123.APP"},
+      {"0123.APP", 7, "70123.APP"},
+      {"Anne0142.APP", 999, "A9990142.APP"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(form::numberedFileName(c.name, c.number), c.expected) << c.name << " " << c.number;
     EXPECT_TRUE(form::isSafeFileName(form::numberedFileName(c.name, c.number)));

@@ -35,16 +35,22 @@ TEST(FieldEditorHelp, F1ShowsTheBoxAndCResumesOnTheSameCellInTheSameMode) {
   expected.fill(3, 20, 18, 59, ' ', 0x0E).frame(3, 20, 18, 59, 1, 0x0E);
   expected.fill(4, 60, 19, 60, ' ', 0x07).fill(19, 21, 19, 60, ' ', 0x07);  // shadow
   expected.text(4, 22, "KEYBOARD HELP", 0x0F);
+  // clang-format off
   const struct {
     int row;
     const char* text;
   } lines[] = {
-      {6, "PgUp/PgDn - first/last field"},     {7, "Home/End - Begin/End of field"},
-      {8, "Arrow Up/Dn - Prev/Next field"},    {9, "Insert - Toggle insert/overtype"},
-      {11, "Ctrl Backspace - Erase field"},    {12, "Ctrl F8 - Clear all fields"},
-      {13, "Ctrl F5 - Load application"},      {14, "Ctrl F10 - quit/save"},
+      {6, "PgUp/PgDn - first/last field"},
+      {7, "Home/End - Begin/End of field"},
+      {8, "Arrow Up/Dn - Prev/Next field"},
+      {9, "Insert - Toggle insert/overtype"},
+      {11, "Ctrl Backspace - Erase field"},
+      {12, "Ctrl F8 - Clear all fields"},
+      {13, "Ctrl F5 - Load application"},
+      {14, "Ctrl F10 - quit/save"},
       {16, "No F-keys? Ctrl F, then 1/5/8/0"},
   };
+  // clang-format on
   for (const auto& l : lines) expected.text(l.row, 22, l.text, 0x07);
   expected.text(18, 35, "(C)ontinue", 0x8E);
   EXPECT_SCREEN_EQ(help, expected);

@@ -85,8 +85,14 @@ TEST(QuitQuestion, OnlyYAndNInEitherCaseAnswerAndBothBoxesClose) {
     bool quit;
     const char* shown;
   };
+  // clang-format off
   const Case cases[] = {
-      {"Y", true, "Yes"}, {"y", true, "Yes"}, {"N", false, "No"}, {"n", false, "No"}};
+      {"Y", true, "Yes"},
+      {"y", true, "Yes"},
+      {"N", false, "No"},
+      {"n", false, "No"},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     QuitBench fresh;

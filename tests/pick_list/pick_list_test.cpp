@@ -130,10 +130,18 @@ TEST_P(PickListSize, WindowGrowsWithTheNamesUpToSixty) {
   EXPECT_SCREEN_EQ(rig.pc.video(), rig.before);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Counts, PickListSize,
-                         ::testing::Values(SizeCase{2, 16}, SizeCase{19, 16}, SizeCase{20, 15},
-                                           SizeCase{55, 7}, SizeCase{56, 6}, SizeCase{60, 6},
-                                           SizeCase{61, 6}));
+                         ::testing::Values(
+                             SizeCase{2, 16},
+                             SizeCase{19, 16},
+                             SizeCase{20, 15},
+                             SizeCase{55, 7},
+                             SizeCase{56, 6},
+                             SizeCase{60, 6},
+                             SizeCase{61, 6}
+                         ));
+// clang-format on
 
 // The first page is the list as it always was, 60 names of the search in their places; past
 // 60 names the bottom frame tells the page and how many there are.
@@ -285,19 +293,25 @@ TEST_P(PickListMoves, ArrowsMoveWithinTheEntriesWithoutWrapping) {
 constexpr std::uint8_t D = keys::kScanDown, U = keys::kScanUp, L = keys::kScanLeft,
                        R = keys::kScanRight, HOME = keys::kScanHome;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SixEntries, PickListMoves,
-    ::testing::Values(MoveCase{"EnterAtOnce", {}, 1}, MoveCase{"Down", {D}, 5},
-                      MoveCase{"DownFromThreeRefused", {R, R, D}, 3},
-                      MoveCase{"RightFromThree", {R, R, R}, 4},
-                      MoveCase{"RightFromFourWrapsToNextRow", {R, R, R, R}, 5},
-                      MoveCase{"RightPastTheLastRefused", {R, R, R, R, R, R, R}, 6},
-                      MoveCase{"LeftAtTheFirstRefused", {L}, 1},
-                      MoveCase{"UpAtTheFirstRefused", {U}, 1}, MoveCase{"DownThenUp", {D, U}, 1},
-                      MoveCase{"DownDownRefused", {D, D}, 5},
-                      MoveCase{"LeftFromFiveToFour", {D, L}, 4},
-                      MoveCase{"OtherKeysIgnored", {0, HOME, R, 0}, 2}),
+    ::testing::Values(
+        MoveCase{"EnterAtOnce", {}, 1},
+        MoveCase{"Down", {D}, 5},
+        MoveCase{"DownFromThreeRefused", {R, R, D}, 3},
+        MoveCase{"RightFromThree", {R, R, R}, 4},
+        MoveCase{"RightFromFourWrapsToNextRow", {R, R, R, R}, 5},
+        MoveCase{"RightPastTheLastRefused", {R, R, R, R, R, R, R}, 6},
+        MoveCase{"LeftAtTheFirstRefused", {L}, 1},
+        MoveCase{"UpAtTheFirstRefused", {U}, 1},
+        MoveCase{"DownThenUp", {D, U}, 1},
+        MoveCase{"DownDownRefused", {D, D}, 5},
+        MoveCase{"LeftFromFiveToFour", {D, L}, 4},
+        MoveCase{"OtherKeysIgnored", {0, HOME, R, 0}, 2}
+    ),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The separate cursor keys of a 101/102-key keyboard (character E0h) move as their twins on
 // the numeric keypad; Enter is its character, whatever scan code comes with it (Ctrl M).

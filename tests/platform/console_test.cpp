@@ -26,9 +26,16 @@ TEST_F(ConsoleTest, ColourNumbersMakeAttributeBytes) {
     int foreground, background;
     std::uint8_t attribute;
   };
+  // clang-format off
   const Case cases[] = {
-      {0, 1, 0x10}, {11, 4, 0x4B}, {7, 8, 0x07}, {30, 0, 0x8E}, {31, 0, 0x8F}, {15, 1, 0x1F},
+      {0, 1, 0x10},
+      {11, 4, 0x4B},
+      {7, 8, 0x07},
+      {30, 0, 0x8E},
+      {31, 0, 0x8F},
+      {15, 1, 0x1F},
   };
+  // clang-format on
   for (const Case& c : cases) {
     console.setColour(c.foreground, c.background);
     EXPECT_EQ(console.attribute(), c.attribute) << c.foreground << " on " << c.background;

@@ -14,15 +14,29 @@ using platform::assignShortNames;
 using platform::isShortName;
 
 TEST(ShortNames, WhichHostNamesAreAlreadyEightThree) {
+  // clang-format off
   const struct {
     const char* name;
     bool isShort;
   } cases[] = {
-      {"A", true},         {"ABCDEFGH", true},     {"ABCDEFGH.APP", true}, {"jsmith.app", true},
-      {"A-B_C$.~1", true}, {"ABCDEFGHI", false},   {"A.TEXT", false},      {"A.B.C", false},
-      {".APP", false},     {"A.", false},          {"A B.APP", false},     {"A+B.APP", false},
-      {"A*.APP", false},   {"\xC3\xA9.APP", true}, {"\x7F.APP", true},     {"", false},
+      {"A", true},
+      {"ABCDEFGH", true},
+      {"ABCDEFGH.APP", true},
+      {"jsmith.app", true},
+      {"A-B_C$.~1", true},
+      {"ABCDEFGHI", false},
+      {"A.TEXT", false},
+      {"A.B.C", false},
+      {".APP", false},
+      {"A.", false},
+      {"A B.APP", false},
+      {"A+B.APP", false},
+      {"A*.APP", false},
+      {"\xC3\xA9.APP", true},
+      {"\x7F.APP", true},
+      {"", false},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(isShortName(c.name), c.isShort) << c.name;
 }
 

@@ -643,14 +643,19 @@ TEST_F(TextFileTest, ReaderRefusesWhatIsNoRegularFile) {
   fs::create_directory(scratch.path() / "X.APP");
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO.APP").c_str(), 0600), 0);
   fs::create_directory_symlink(scratch.path() / "X.APP", scratch.path() / "LINK.APP");
+  // clang-format off
   const struct {
     std::string name, message;
   } cases[] = {
-      {"X.APP", "Path/File access error"},    {"LINK.APP", "Path/File access error"},
+      {"X.APP", "Path/File access error"},
+      {"LINK.APP", "Path/File access error"},
       {"FIFO.APP", "Path/File access error"},  // refused at once, never waiting for a writer
-      {"NOSUCH.APP", "File not found"},       {"NOSUCH\\A.APP", "Path not found"},
-      {"B:\\A.APP", "Path not found"},        {"", "Bad file name"},
+      {"NOSUCH.APP", "File not found"},
+      {"NOSUCH\\A.APP", "Path not found"},
+      {"B:\\A.APP", "Path not found"},
+      {"", "Bad file name"},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(ErrorOf([&] { TextFileReader file(dos, c.name); }), c.message) << c.name;
   Dos devices{"/dev"};

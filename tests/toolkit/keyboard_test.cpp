@@ -40,17 +40,23 @@ TEST_P(WaitKeyCode, GivesCharacterOrNegatedScanCode) {
   EXPECT_EQ(rig.toolkit.keyboard.WaitKey(), GetParam().code);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, WaitKeyCode,
-    testing::Values(KeyCase{"KeypadUp", KeyPress{0, 72}, -72},
-                    KeyCase{"SeparateUp", KeyPress{0xE0, 72}, -72},
-                    KeyCase{"SeparatePgDn", KeyPress{0xE0, 81}, -81}, KeyCase{"F1", keys::kF1, -59},
-                    KeyCase{"Enter", keys::kEnter, 13}, KeyCase{"Esc", keys::kEsc, 27},
-                    KeyCase{"Letter", keys::character('a'), 'a'},
-                    // E0h typed with Alt on the numeric keypad has scan code 0.
-                    KeyCase{"AltTypedE0", KeyPress{0xE0, 0}, 0},
-                    KeyCase{"AltTypedFF", KeyPress{0xFF, 0}, 255}),
+    testing::Values(
+        KeyCase{"KeypadUp", KeyPress{0, 72}, -72},
+        KeyCase{"SeparateUp", KeyPress{0xE0, 72}, -72},
+        KeyCase{"SeparatePgDn", KeyPress{0xE0, 81}, -81},
+        KeyCase{"F1", keys::kF1, -59},
+        KeyCase{"Enter", keys::kEnter, 13},
+        KeyCase{"Esc", keys::kEsc, 27},
+        KeyCase{"Letter", keys::character('a'), 'a'},
+        // E0h typed with Alt on the numeric keypad has scan code 0.
+        KeyCase{"AltTypedE0", KeyPress{0xE0, 0}, 0},
+        KeyCase{"AltTypedFF", KeyPress{0xFF, 0}, 255}
+    ),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WaitKey, WaitsForTheOperator) {
   ToolkitRig rig;
@@ -102,12 +108,21 @@ TEST_P(PauseLength, WaitsWholeTicksOfTheSecondsTimes18Point2) {
   EXPECT_EQ(rig.backend.waits(), GetParam().ticks == 0 ? 0u : 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Seconds, PauseLength,
-                         testing::Values(PauseCase{0.7f, 12}, PauseCase{1.0f, 18},
-                                         PauseCase{3.0f, 54}, PauseCase{0.1f, 1},
-                                         PauseCase{0.05f, 0}, PauseCase{0.0f, 0},
-                                         PauseCase{-1.0f, 0}, PauseCase{3600.0f, 0},
-                                         PauseCase{4000.0f, 0}, PauseCase{3599.0f, 65501}));
+                         testing::Values(
+                             PauseCase{0.7f, 12},
+                             PauseCase{1.0f, 18},
+                             PauseCase{3.0f, 54},
+                             PauseCase{0.1f, 1},
+                             PauseCase{0.05f, 0},
+                             PauseCase{0.0f, 0},
+                             PauseCase{-1.0f, 0},
+                             PauseCase{3600.0f, 0},
+                             PauseCase{4000.0f, 0},
+                             PauseCase{3599.0f, 65501}
+                         ));
+// clang-format on
 
 struct DelayCase {
   const char* name;
@@ -192,8 +207,13 @@ TEST_P(HideCursorShape, SetsBit5OfTheStartLine) {
   EXPECT_FALSE(rig.pc.video().cursor.visible());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Shapes, HideCursorShape,
-                         testing::Values(CursorCase{6, 7, 0x26}, CursorCase{0, 7, 0x20},
-                                         CursorCase{0x26, 7, 0x26}));
+                         testing::Values(
+                             CursorCase{6, 7, 0x26},
+                             CursorCase{0, 7, 0x20},
+                             CursorCase{0x26, 7, 0x26}
+                         ));
+// clang-format on
 
 }  // namespace

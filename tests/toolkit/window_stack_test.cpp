@@ -117,11 +117,22 @@ TEST_P(FrameStyle, DrawsTheStylesCharactersInTheWindowAttribute) {
   EXPECT_SCREEN_EQ(rig.pc.video(), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Styles, FrameStyle,
-                         testing::Values(FrameCase{0, 0}, FrameCase{1, 1}, FrameCase{2, 2},
-                                         FrameCase{3, 3}, FrameCase{4, 4}, FrameCase{5, 5},
-                                         FrameCase{6, 6}, FrameCase{7, 7}, FrameCase{8, 8},
-                                         FrameCase{9, 1}, FrameCase{200, 1}));
+                         testing::Values(
+                             FrameCase{0, 0},
+                             FrameCase{1, 1},
+                             FrameCase{2, 2},
+                             FrameCase{3, 3},
+                             FrameCase{4, 4},
+                             FrameCase{5, 5},
+                             FrameCase{6, 6},
+                             FrameCase{7, 7},
+                             FrameCase{8, 8},
+                             FrameCase{9, 1},
+                             FrameCase{200, 1}
+                         ));
+// clang-format on
 
 TEST_F(WindowStackTest, TooSmallSizesBecomeThreeAndColumnOneBecomesTwo) {
   ASSERT_EQ(windows().OpenWindow({.top = 5, .left = 1, .height = 2, .width = 1},
@@ -179,9 +190,15 @@ TEST_P(ShadowKind, FallsBesideAndBelowAndIsRestoredOnClose) {
   EXPECT_TRUE(saveAreaEmpty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Kinds, ShadowKind,
-                         testing::Values(ShadowCase{1, true, true}, ShadowCase{2, false, true},
-                                         ShadowCase{3, true, false}, ShadowCase{4, false, false}));
+                         testing::Values(
+                             ShadowCase{1, true, true},
+                             ShadowCase{2, false, true},
+                             ShadowCase{3, true, false},
+                             ShadowCase{4, false, false}
+                         ));
+// clang-format on
 
 TEST_F(WindowStackTest, ShadowKindOutOfRangeDrawsNoShadowAndSavesOnlyTheWindow) {
   for (int kind : {7, -1}) {
@@ -372,9 +389,16 @@ TEST_P(OpeningSpeed, PausesThatManyUnitsAfterEachStep) {
   EXPECT_SCREEN_EQ(frames[1].screen, firstStep);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Speeds, OpeningSpeed,
-                         testing::Values(SpeedCase{-5, 20}, SpeedCase{-1, 20}, SpeedCase{0, 1},
-                                         SpeedCase{1, 1}, SpeedCase{40, 40}));
+                         testing::Values(
+                             SpeedCase{-5, 20},
+                             SpeedCase{-1, 20},
+                             SpeedCase{0, 1},
+                             SpeedCase{1, 1},
+                             SpeedCase{40, 40}
+                         ));
+// clang-format on
 
 TEST_F(WindowStackTest, ExplodeClearOfASingleRowOrColumnDrawsNothing) {
   windows().ExplodeClear(5, 5, 5, 30, 0x1E, 1);
