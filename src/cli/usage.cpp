@@ -59,7 +59,8 @@ Keys:
 nodeapp needs an interactive terminal of 80x25 or larger; on 80x24
 it leaves out the bottom row, which never holds more than background.
 As a door (--door) it takes the caller on the board's pty, on plain pipes
-(80x25) or on the telnet socket a DOOR32.SYS names.
+(80x25) or on the telnet socket a DOOR32.SYS names (on Windows its SOCKET
+handle; a local call there runs in the console).
 
 Exit status:
   0    the form was quit
