@@ -157,8 +157,8 @@ Dos::Listing* Dos::listing(const Path& directory) const {
       kinds.push_back(entry.kind);
     }
     entries.reset();
-    read.reset(
-        new Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(kinds)});
+    read = std::make_unique<Listing>(
+        Listing{ShortNames(std::move(names), remembered, checkShutdown_), std::move(kinds)});
   }
   // Kept until the last ListingScope ends (every call that lists holds one).
   return listings_.emplace(directory, std::move(read)).first->second.get();
