@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -16,9 +17,20 @@ wchar_t utf16Of(const std::string& utf8) {
   return unit;
 }
 
-bool rowDiffers(const ScreenPage& a, const ScreenPage& b, int row) {
-  const std::size_t at = static_cast<std::size_t>(row) * ScreenPage::kRowBytes;
-  return !std::equal(a.bytes() + at, a.bytes() + at + ScreenPage::kRowBytes, b.bytes() + at);
+// The columns of `row` that differ between the pages, first and last; nullopt when none do.
+std::optional<std::pair<int, int>> changedColumns(const ScreenPage& a, const ScreenPage& b,
+                                                  int row) {
+  int first = -1;
+  int last = -1;
+  for (int column = 0; column < ScreenPage::kColumns; ++column) {
+    if (a.character(row, column) != b.character(row, column) ||
+        a.attribute(row, column) != b.attribute(row, column)) {
+      if (first < 0) first = column;
+      last = column;
+    }
+  }
+  if (first < 0) return std::nullopt;
+  return std::pair{first, last};
 }
 
 }  // namespace
@@ -41,27 +53,39 @@ void CellWriter::write(HANDLE screen, const ScreenPage& page, COORD origin, int 
   origin_ = origin;
   rowsShown_ = rowsShown;
   std::array<CHAR_INFO, ScreenPage::kRows * ScreenPage::kColumns> cells{};
+  const auto changed = [&](int row) -> std::optional<std::pair<int, int>> {
+    if (!last_) return std::pair{0, ScreenPage::kColumns - 1};
+    return changedColumns(*last_, page, row);
+  };
   int row = 0;
   while (row < rowsShown) {
-    if (last_ && !rowDiffers(*last_, page, row)) {
+    auto span = changed(row);
+    if (!span) {
       ++row;
       continue;
     }
-    int end = row + 1;  // one call for the run of changed rows
-    while (end < rowsShown && (!last_ || rowDiffers(*last_, page, end))) ++end;
+    // One call for the run of changed rows, over the columns that changed in any of them.
+    int end = row + 1;
+    while (end < rowsShown) {
+      const auto next = changed(end);
+      if (!next) break;
+      span = std::pair{std::min(span->first, next->first), std::max(span->second, next->second)};
+      ++end;
+    }
+    const int width = span->second - span->first + 1;
     for (int r = row; r < end; ++r) {
-      for (int c = 0; c < ScreenPage::kColumns; ++c) {
-        CHAR_INFO& cell = cells[static_cast<std::size_t>((r - row) * ScreenPage::kColumns + c)];
+      for (int c = span->first; c <= span->second; ++c) {
+        CHAR_INFO& cell = cells[static_cast<std::size_t>((r - row) * width + (c - span->first))];
         cell.Char.UnicodeChar = glyphs_[page.character(r, c)];
         cell.Attributes = page.attribute(r, c);
       }
     }
-    SMALL_RECT region{origin.X, static_cast<SHORT>(origin.Y + row),
-                      static_cast<SHORT>(origin.X + ScreenPage::kColumns - 1),
-                      static_cast<SHORT>(origin.Y + end - 1)};
+    SMALL_RECT region{
+        static_cast<SHORT>(origin.X + span->first), static_cast<SHORT>(origin.Y + row),
+        static_cast<SHORT>(origin.X + span->second), static_cast<SHORT>(origin.Y + end - 1)};
     WriteConsoleOutputW(screen, cells.data(),
-                        COORD{ScreenPage::kColumns, static_cast<SHORT>(end - row)}, COORD{0, 0},
-                        &region);
+                        COORD{static_cast<SHORT>(width), static_cast<SHORT>(end - row)},
+                        COORD{0, 0}, &region);
     row = end;
   }
   if (!last_ || last_->cursor != page.cursor) {

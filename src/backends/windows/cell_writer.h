@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The screen written as character cells (WriteConsoleOutputW), for a console that takes no
-// VT sequences: each present writes the rows that changed since the last, in one call per
-// run of changed rows, and moves and shapes the console's cursor only when it changed. A PC
-// attribute byte is a console attribute as it is (blue 1, green 2, red 4, bright 8, the
-// background above), the blink bit showing as a bright background, as on a PC set so.
+// VT sequences: each present writes what changed since the last, one call for each run of
+// changed rows, over the columns that changed in them, and moves and shapes the console's
+// cursor only when it changed. A PC attribute byte is a console attribute as it is (blue 1,
+// green 2, red 4, bright 8, the background above), the blink bit showing as a bright
+// background, as on a PC set so.
 
 #include <windows.h>
 
