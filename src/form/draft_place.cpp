@@ -50,6 +50,12 @@ std::optional<std::filesystem::path> stateDirectoryFrom(
     const std::function<const char*(const char*)>& variable) {
   const char* state = variable("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "nodeapp";
+#ifdef _WIN32
+  // Where a Windows program keeps what is the user's own on this machine.
+  const char* local = variable("LOCALAPPDATA");
+  if (local != nullptr && std::filesystem::path(local).is_absolute())
+    return std::filesystem::path(local) / "nodeapp";
+#endif
   const char* home = variable("HOME");
   if (home != nullptr && home[0] == '/')
     return std::filesystem::path(home) / ".local" / "state" / "nodeapp";

@@ -22,9 +22,9 @@ struct DraftPlace {
   DraftKey key;
 };
 
-// $XDG_STATE_HOME/nodeapp when XDG_STATE_HOME is an absolute path, else
-// $HOME/.local/state/nodeapp; nothing when neither can be used. `variable` looks up the
-// environment (null for a variable that is not set).
+// $XDG_STATE_HOME/nodeapp when XDG_STATE_HOME is an absolute path, else (on Windows)
+// %LOCALAPPDATA%\nodeapp, else $HOME/.local/state/nodeapp; nothing when none can be used.
+// `variable` looks up the environment (null for a variable that is not set).
 std::optional<std::filesystem::path> stateDirectoryFrom(
     const std::function<const char*(const char*)>& variable);
 

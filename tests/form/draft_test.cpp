@@ -374,6 +374,7 @@ TEST(DraftPlace, TheStateDirectoryFromTheEnvironment) {
     const char* state;
     const char* home;
     std::optional<fs::path> directory;
+    const char* localAppData = nullptr;
   };
   const Case cases[] = {
       {"/x/state", "/home/ann", fs::path("/x/state/nodeapp")},
@@ -382,11 +383,20 @@ TEST(DraftPlace, TheStateDirectoryFromTheEnvironment) {
       {"relative", "/home/ann", fs::path("/home/ann/.local/state/nodeapp")},
       {nullptr, nullptr, std::nullopt},
       {nullptr, "", std::nullopt},
+#ifdef _WIN32
+      {nullptr, nullptr, fs::path("C:\\Users\\ann\\AppData\\Local\\nodeapp"),
+       "C:\\Users\\ann\\AppData\\Local"},
+      {"/x/state", nullptr, fs::path("/x/state/nodeapp"), "C:\\Users\\ann\\AppData\\Local"},
+      {nullptr, "/home/ann", fs::path("/home/ann/.local/state/nodeapp"), "relative"},
+#else
+      {nullptr, nullptr, std::nullopt, "C:\\Users\\ann\\AppData\\Local"},
+#endif
   };
   for (const Case& c : cases) {
     const auto directory = form::stateDirectoryFrom([&](const char* name) -> const char* {
       return std::string_view(name) == "XDG_STATE_HOME" ? c.state
              : std::string_view(name) == "HOME"         ? c.home
+             : std::string_view(name) == "LOCALAPPDATA" ? c.localAppData
                                                         : nullptr;
     });
     EXPECT_EQ(directory, c.directory) << (c.state ? c.state : "(unset)");
