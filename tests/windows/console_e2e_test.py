@@ -3,7 +3,9 @@
 """nodeapp.exe in the Windows console, run by Wine in a tmux pane: the opening boxes passed,
 the form filled in with tmux's keys, saved with Ctrl F10 and Y, quit with Y; the saved file
 must hold exactly the bytes the Linux build saves for the same keys, and, given the Linux
-build (--linux), that build is run through the same keys and its file compared too.
+build (--linux), that build is run through the same keys and its file compared too. Then a
+run ended from outside (SIGINT, which Wine hands the program as the console's Ctrl C) while
+a name is typed: it ends with status 130 and leaves the draft of the name.
 
     console_e2e_test.py --program nodeapp.exe [--linux build/ci/nodeapp] -- EMULATOR...
 
@@ -31,11 +33,6 @@ EXPECTED = (
     b"SYSTEM RUNNING: YY/MM\r\nUSERS: \r\nAPPLY FOR HUB: \r\nHUB TOVARO ADDRESS: \r\n"
     b"OTHER ADDRESS: \r\n"
 )
-
-
-def windows_path(path):
-    """The path as a Windows program under Wine names it (drive Z: is the root)."""
-    return "Z:" + path.replace("/", "\\")
 
 
 def continue_through_boxes(pane):
@@ -68,22 +65,66 @@ def fill_in_and_save(pane):
     return pane.exit_status()
 
 
-def run(command, windows):
+def interrupt_while_typing(pane):
+    """A name typed, then the run ended from outside before anything is saved."""
+    pane.start()
+    continue_through_boxes(pane)
+    pane.wait_for_text_at(1, 25, "Tovaro Node Application Form")
+    pane.type("Bea Orr")
+    pane.wait_for_text("Bea Orr")
+    pane.interrupt()
+    return pane.exit_status()
+
+
+def in_a_pane(command, keys):
+    """Runs a build in a pane of its own, in a scratch directory with a state directory of its
+    own, through `keys`; its exit status and the names of the directories."""
+    scratch = tempfile.mkdtemp(prefix="nodeapp-e2e-")
+    applications = os.path.join(scratch, "applications")
+    state = os.path.join(scratch, "state")
+    os.mkdir(applications)
+    os.mkdir(state)
+    # The drafts go to the state directory under Wine too: the program takes a path from / as
+    # one on its current drive, Z:, which is the Unix root.
+    env = {"LANG": "C.UTF-8", "HOME": scratch, "XDG_STATE_HOME": state}
+    with TmuxPane(command, cwd=applications, env=env) as pane:
+        status = keys(pane)
+    return status, scratch, applications, state
+
+
+def run(command):
     """Runs one build through the keys; its exit status and the file it saved."""
-    with tempfile.TemporaryDirectory(prefix="nodeapp-e2e-") as scratch:
-        applications = os.path.join(scratch, "applications")
-        state = os.path.join(scratch, "state")
-        os.mkdir(applications)
-        os.mkdir(state)
-        env = {"LANG": "C.UTF-8", "HOME": scratch,
-               "XDG_STATE_HOME": windows_path(state) if windows else state}
-        with TmuxPane(command, cwd=applications, env=env) as pane:
-            status = fill_in_and_save(pane)
+    status, scratch, applications, _ = in_a_pane(command, fill_in_and_save)
+    try:
         saved = os.path.join(applications, "Ann0142.APP")
         if not os.path.exists(saved):
             raise AssertionError(f"no Ann0142.APP; the directory holds {os.listdir(applications)}")
         with open(saved, "rb") as file:
             return status, file.read()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check_interrupted(command):
+    """The run ended by SIGINT: status 130, nothing saved, the name kept in the draft."""
+    status, scratch, applications, state = in_a_pane(command, interrupt_while_typing)
+    try:
+        problems = []
+        if status != 130:
+            problems.append(f"interrupted: exit status {status}, not 130")
+        if os.listdir(applications):
+            problems.append(f"interrupted: files saved: {os.listdir(applications)}")
+        drafts = [os.path.join(folder, name) for folder, _, names in os.walk(state)
+                  for name in names if name.endswith(".draft")]
+        if len(drafts) != 1:
+            problems.append(f"interrupted: {len(drafts)} drafts, not 1")
+        else:
+            with open(drafts[0], "rb") as file:
+                if not file.read().startswith(b"NAME: Bea Orr\r\n"):
+                    problems.append("interrupted: the draft does not hold the name typed")
+        return problems
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def check(name, status, saved):
@@ -109,17 +150,20 @@ def main():
     # The pane runs in a scratch directory: paths given relative to here are made whole.
     emulator = [os.path.abspath(part) if os.path.exists(part) else part
                 for part in arguments.emulator]
-    status, saved = run([*emulator, os.path.abspath(arguments.program)], windows=True)
+    program = [*emulator, os.path.abspath(arguments.program)]
+    status, saved = run(program)
     problems = check("nodeapp.exe", status, saved)
     if arguments.linux:
-        linux_status, linux_saved = run([os.path.abspath(arguments.linux)], windows=False)
+        linux_status, linux_saved = run([os.path.abspath(arguments.linux)])
         problems += check("the Linux build", linux_status, linux_saved)
         if saved != linux_saved:
             problems.append(f"the two files differ:\n  .exe:  {saved!r}\n  Linux: {linux_saved!r}")
+    problems += check_interrupted(program)
     for problem in problems:
         print(problem)
     if not problems:
-        print(f"the file saved under Wine is the Linux build's, {len(saved)} bytes")
+        print(f"the file saved under Wine is the Linux build's, {len(saved)} bytes; "
+              "the interrupted run kept its draft")
     return 1 if problems else 0
 
 

@@ -9,6 +9,7 @@ caught (pipe-pane) and its start-up can be timed from the moment it is let go.
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -95,6 +96,11 @@ class TmuxPane:
             time.sleep(0.02)
             if self.written() != size:
                 size, since = self.written(), time.monotonic()
+
+    def interrupt(self):
+        """SIGINT to the program (the pane's process, which it has become)."""
+        pid = int(self._tmux("display-message", "-p", "-t", "run", "#{pane_pid}").strip())
+        os.kill(pid, signal.SIGINT)
 
     def ended(self):
         """The program's exit status, once it has ended; else None."""
