@@ -6,7 +6,9 @@ The test is the caller: it listens on 127.0.0.1 and answers as SyncTERM would (t
 page 437, a CTerm's device attributes and keys). windows_board.exe is the board: it connects,
 writes a DOOR32.SYS naming its socket's handle (comm type 2) and runs the door with the handle
 inherited, as Windows boards do. Checked: what the caller's terminal is sent, the caller's
-keys reaching the form, the saved application's bytes, the exit code; and a hang-up.
+keys reaching the form, the saved application's bytes, the exit code; a hang-up; and the drop
+files whose caller the door cannot reach (a handle that is no socket, a serial line) refused
+with status 2 and a message, nothing sent.
 
     door_e2e_test.py BOARD_EXE NODEAPP_EXE EMULATOR...
 
@@ -95,24 +97,45 @@ def a_hang_up_ends_the_door(call):
     assert code == 129, f"exit code {code} after a hang-up"
 
 
+def refuses_what_it_cannot_use(emulator, nodeapp):
+    """A drop file whose caller the door cannot reach is refused before anything is sent."""
+    cases = [
+        ("a handle that is no socket", "2\r\n4242\r\n",
+         "handle 4242 is not a connected socket this program was given"),
+        ("a serial line", "1\r\n4\r\n", "puts the caller on a serial line"),
+    ]
+    rest = "115200\r\nBoard\r\n1\r\nAnne Lindqvist\r\nanne\r\n10\r\n60\r\n1\r\n1\r\n"
+    for what, start, message in cases:
+        with tempfile.TemporaryDirectory() as workdir:
+            with open(os.path.join(workdir, "DOOR32.SYS"), "w", newline="") as drop:
+                drop.write(start + rest)
+            done = subprocess.run(emulator + [nodeapp, "--door", "DOOR32.SYS"], cwd=workdir,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=LIMIT)
+            assert done.returncode == 2, f"{what}: exit code {done.returncode}"
+            assert message in done.stderr, f"{what}: {done.stderr!r}"
+            assert done.stdout == "", f"{what}: sent {done.stdout!r}"
+
+
 def main():
     board, nodeapp, emulator = sys.argv[1], sys.argv[2], sys.argv[3:]
     if shutil.which("wine") is None:
         print("skipped: Wine is not installed")
         return 77
-    checks = [fills_in_saves_and_quits, a_hang_up_ends_the_door]
+    calls = [fills_in_saves_and_quits, a_hang_up_ends_the_door]
     failed = 0
-    for check in checks:
-        call = Call(emulator, board, nodeapp)
+    for check in calls + [refuses_what_it_cannot_use]:
+        call = Call(emulator, board, nodeapp) if check in calls else None
         try:
-            check(call)
+            check(call) if call else check(emulator, nodeapp)
             print(f"ok: {check.__name__}")
         except AssertionError as failure:
             failed += 1
             print(f"FAILED: {check.__name__}: {failure}")
         finally:
-            call.close()
-    print(f"{len(checks) - failed} passed, {failed} failed")
+            if call:
+                call.close()
+    print(f"{len(calls) + 1 - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
