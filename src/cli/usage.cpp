@@ -32,9 +32,10 @@ and the last four characters of the voice phone, as in Ann0142.APP.
 
 Values typed and not saved yet are kept as a draft, within a second and at
 once on a hang-up or a signal, in $XDG_STATE_HOME/nodeapp/ (by default
-~/.local/state/nodeapp/), one file per directory: the path with "/" as "!"
-(!home!ann!apps.draft), in the .APP file's lines. The next start for the same
-directory offers it back (RESTORE); a save, Ctrl F8 or a quit removes it.
+~/.local/state/nodeapp/, on Windows %LOCALAPPDATA%\nodeapp\), one file per
+directory: the path with "/" as "!" (!home!ann!apps.draft), in the .APP file's
+lines. The next start for the same directory offers it back (RESTORE); a save,
+Ctrl F8 or a quit removes it.
 
 Options:
 )";
