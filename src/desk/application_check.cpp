@@ -29,9 +29,18 @@ bool takes(int kind, char byte) {
   return kind == 2 && (byte == '-' || byte == '.' || byte == '/');
 }
 
-// The faults of the value of field `index`, on `line` from `column` (both from 1).
-void checkValue(std::size_t index, std::string_view value, int line, std::size_t column,
-                std::vector<Fault>& faults) {
+// A value as it stands in the file: on `line`, from `column` (both from 1).
+struct ValueInFile {
+  std::string_view text;
+  int line;
+  std::size_t column;
+};
+
+// The faults of the value of field `index`.
+void checkValue(std::size_t index, const ValueInFile& found, std::vector<Fault>& faults) {
+  const std::string_view value = found.text;
+  const int line = found.line;
+  const std::size_t column = found.column;
   const form::Field& field = formFields()[index];
   const std::string name(kColumnNames[index]);
   const auto length = static_cast<std::size_t>(field.length);
@@ -99,7 +108,9 @@ std::vector<Fault> checkApplication(const ApplicationRead& read,
       if (!line.starts_with(prefix))
         faults.push_back({n, "the line does not begin with '" + std::string(prefix) + "'"});
       else
-        checkValue(index, line.substr(prefix.size()), n, prefix.size() + 1, faults);
+        checkValue(index,
+                   {.text = line.substr(prefix.size()), .line = n, .column = prefix.size() + 1},
+                   faults);
     }
     const bool ended = n < count || lastEnded;
     if (!ended)

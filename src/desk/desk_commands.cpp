@@ -43,9 +43,9 @@ int forEachApplication(std::span<const std::string> operands, Output& errors, Fi
 
 }  // namespace
 
-int checkApplications(std::span<const std::string> operands, Output& out, Output& errors) {
+int checkApplications(std::span<const std::string> operands, const Streams& to) {
   bool allSound = true;
-  const FileList paths = applicationPaths(operands, errors, allSound);
+  const FileList paths = applicationPaths(operands, to.errors, allSound);
   ApplicationReader reader;
   std::string lines;
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -64,35 +64,34 @@ int checkApplications(std::span<const std::string> operands, Output& out, Output
       lines += fault.message;
       lines += '\n';
     }
-    out.write(lines);
+    to.out.write(lines);
   }
   return allSound ? 0 : 1;
 }
 
-int listApplications(std::span<const std::string> operands, int width, Output& out,
-                     Output& errors) {
+int listApplications(std::span<const std::string> operands, int width, const Streams& to) {
   FileList paths;
   std::optional<ApplicationTable> table;
-  return forEachApplication(operands, errors, paths,
+  return forEachApplication(operands, to.errors, paths,
                             [&](std::size_t index, const form::ApplicationValues& values) {
                               if (!table) {
                                 table.emplace(paths, width);
-                                out.write(table->header());
+                                to.out.write(table->header());
                               }
-                              out.write(table->row(index, values));
+                              to.out.write(table->row(index, values));
                             });
 }
 
-int exportApplications(ExportFormat format, std::span<const std::string> operands, Output& out,
-                       Output& errors) {
-  out.write(exportHeader(format));
+int exportApplications(ExportFormat format, std::span<const std::string> operands,
+                       const Streams& to) {
+  to.out.write(exportHeader(format));
   FileList paths;
   std::string row;
-  return forEachApplication(operands, errors, paths,
+  return forEachApplication(operands, to.errors, paths,
                             [&](std::size_t index, const form::ApplicationValues& values) {
                               row.clear();
                               appendExportRow(format, paths.path(index), values, row);
-                              out.write(row);
+                              to.out.write(row);
                             });
 }
 

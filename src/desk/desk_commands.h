@@ -13,16 +13,16 @@
 
 namespace desk {
 
-// One line per fault on `out`, "FILE:LINE: message" (or "FILE: message" for the whole file).
-int checkApplications(std::span<const std::string> operands, Output& out, Output& errors);
+// One line per fault on `to.out`, "FILE:LINE: message" (or "FILE: message" for the whole file).
+int checkApplications(std::span<const std::string> operands, const Streams& to);
 
 // The table of the applications, fitted to `width` columns (0: no limit). A file that is not
-// an application is reported on `errors` and left out.
-int listApplications(std::span<const std::string> operands, int width, Output& out, Output& errors);
+// an application is reported on `to.errors` and left out.
+int listApplications(std::span<const std::string> operands, int width, const Streams& to);
 
 // The values of the applications as CSV or JSON. A file that is not an application is
-// reported on `errors` and left out; the rest are still exported.
-int exportApplications(ExportFormat format, std::span<const std::string> operands, Output& out,
-                       Output& errors);
+// reported on `to.errors` and left out; the rest are still exported.
+int exportApplications(ExportFormat format, std::span<const std::string> operands,
+                       const Streams& to);
 
 }  // namespace desk

@@ -42,6 +42,12 @@ class StreamOutput : public Output {
   bool failed_ = false;
 };
 
+// Where one command writes: what it was asked for, and the files it could not read.
+struct Streams {
+  Output& out;
+  Output& errors;
+};
+
 // The columns a table written to the file descriptor should fit: the terminal's width when
 // it is one, otherwise COLUMNS when it holds a number, otherwise 0 (no limit).
 int outputWidth(int fileDescriptor);

@@ -121,18 +121,18 @@ int runDesk(const cli::CommandLine& line) {
   int status = 0;
   switch (line.action) {
     case cli::CommandLine::Action::Check:
-      status = desk::checkApplications(line.operands, shown, errors);
+      status = desk::checkApplications(line.operands, {.out = shown, .errors = errors});
       break;
     case cli::CommandLine::Action::List:
-      status =
-          desk::listApplications(line.operands, desk::outputWidth(STDOUT_FILENO), shown, errors);
+      status = desk::listApplications(line.operands, desk::outputWidth(STDOUT_FILENO),
+                                      {.out = shown, .errors = errors});
       break;
     default:
       // The values as they are: CSV and JSON are read by programs (JSON escapes controls).
       status = desk::exportApplications(line.exportFormat == cli::CommandLine::ExportFormat::Json
                                             ? desk::ExportFormat::Json
                                             : desk::ExportFormat::Csv,
-                                        line.operands, out, errors);
+                                        line.operands, {.out = out, .errors = errors});
       break;
   }
   if (!out.finish()) return reportFailure("cannot write to standard output", std::strerror(errno));

@@ -122,25 +122,27 @@ void runCommand(benchmark::State& state, Command command) {
 
 void BM_Check(benchmark::State& state) {
   runCommand(state, [](auto operands, auto& out, auto& errors) {
-    return desk::checkApplications(operands, out, errors);
+    return desk::checkApplications(operands, {.out = out, .errors = errors});
   });
 }
 
 void BM_List(benchmark::State& state) {
   runCommand(state, [](auto operands, auto& out, auto& errors) {
-    return desk::listApplications(operands, 100, out, errors);
+    return desk::listApplications(operands, 100, {.out = out, .errors = errors});
   });
 }
 
 void BM_ExportCsv(benchmark::State& state) {
   runCommand(state, [](auto operands, auto& out, auto& errors) {
-    return desk::exportApplications(desk::ExportFormat::Csv, operands, out, errors);
+    return desk::exportApplications(desk::ExportFormat::Csv, operands,
+                                    {.out = out, .errors = errors});
   });
 }
 
 void BM_ExportJson(benchmark::State& state) {
   runCommand(state, [](auto operands, auto& out, auto& errors) {
-    return desk::exportApplications(desk::ExportFormat::Json, operands, out, errors);
+    return desk::exportApplications(desk::ExportFormat::Json, operands,
+                                    {.out = out, .errors = errors});
   });
 }
 

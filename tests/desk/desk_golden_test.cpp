@@ -57,24 +57,30 @@ TEST_P(DeskGolden, GivesTheGoldenOutputAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DeskGolden,
-    ::testing::Values(Golden{"Check", "check.txt", "check.err", 1, desk::checkApplications},
+    ::testing::Values(Golden{"Check", "check.txt", "check.err", 1,
+                             [](auto operands, auto& out, auto& errors) {
+                               return desk::checkApplications(operands,
+                                                              {.out = out, .errors = errors});
+                             }},
                       Golden{"List", "list.txt", "list.err", 1,
                              [](auto operands, auto& out, auto& errors) {
-                               return desk::listApplications(operands, 0, out, errors);
+                               return desk::listApplications(operands, 0,
+                                                             {.out = out, .errors = errors});
                              }},
                       Golden{"ListIn80Columns", "list-80.txt", "list.err", 1,
                              [](auto operands, auto& out, auto& errors) {
-                               return desk::listApplications(operands, 80, out, errors);
+                               return desk::listApplications(operands, 80,
+                                                             {.out = out, .errors = errors});
                              }},
                       Golden{"Csv", "export.csv", "export.err", 1,
                              [](auto operands, auto& out, auto& errors) {
                                return desk::exportApplications(desk::ExportFormat::Csv, operands,
-                                                               out, errors);
+                                                               {.out = out, .errors = errors});
                              }},
                       Golden{"Json", "export.jsonl", "export.err", 1,
                              [](auto operands, auto& out, auto& errors) {
                                return desk::exportApplications(desk::ExportFormat::Json, operands,
-                                                               out, errors);
+                                                               {.out = out, .errors = errors});
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
