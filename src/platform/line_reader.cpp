@@ -26,8 +26,9 @@ bool LineReader::fill() {
   if (position_ < filled_) return true;
   if (sourceEnded_) return false;
   // Left uninitialised: the source fills what is read, and filling 64 KB with zeros first
-  // would cost more than reading an application file.
-  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  // would cost more than reading an application file. (make_unique_for_overwrite says the
+  // same, but the web build's C++ library does not have it yet.)
+  if (!block_) block_.reset(new char[kBlockSize]);
   position_ = 0;
   filled_ = source_(std::span<char>(block_.get(), kBlockSize));
   sourceEnded_ = filled_ == 0;
