@@ -23,10 +23,10 @@ def start_windows_door(emulator, board, nodeapp, workdir, port, arguments):
     """windows_board.exe, run through `emulator` (the build's Wine command), connects to
     `port`, writes DOOR32.SYS in `workdir` and runs nodeapp.exe --door DOOR32.SYS ARGUMENTS
     with the socket inherited."""
-    env = dict(os.environ)
-    # Drafts and state in the test's own directory, never in a real home.
-    for name in ("HOME", "XDG_STATE_HOME", "LOCALAPPDATA", "APPDATA"):
-        env[name] = windows_path(workdir)
+    # Drafts in the test's own directory: an XDG_STATE_HOME from the root is taken before
+    # %LOCALAPPDATA% (which Wine sets to its prefix's whatever the environment says), and names
+    # the same directory on Wine's drive Z:.
+    env = dict(os.environ, XDG_STATE_HOME=os.path.abspath(workdir))
     return subprocess.Popen(
         emulator + [board, str(port), "DOOR32.SYS", windows_path(nodeapp), "--door", "DOOR32.SYS"]
         + arguments, cwd=workdir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

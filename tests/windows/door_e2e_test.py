@@ -90,11 +90,17 @@ def fills_in_saves_and_quits(call):
 def a_hang_up_ends_the_door(call):
     caller = call.caller
     caller.open_form()
-    caller.send(b"Ann")
+    caller.send(b"Bob")  # over the first letters of the caller's name
     caller.read_until_quiet()
     caller.connection.close()
     code = exit_code(call.process, limit=30)
     assert code == 129, f"exit code {code} after a hang-up"
+    # What the caller typed is kept in their draft.
+    state = os.path.join(call.workdir.name, "nodeapp")
+    drafts = [name for name in os.listdir(state) if name.endswith(".draft")]
+    assert len(drafts) == 1, f"drafts: {os.listdir(state)}"
+    with open(os.path.join(state, drafts[0]), "rb") as draft:
+        assert b"NAME: Bobe Lindqvist\r\n" in draft.read()
 
 
 def refuses_what_it_cannot_use(emulator, nodeapp):
