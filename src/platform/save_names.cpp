@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The names of the files a save makes beside the file it saves: its temporary files and the
-// lock file of the name. The same on every host.
+// The names of the files a save makes beside the file it saves (its temporary files and the
+// lock file of the name), and the names a save refuses. The same on every host.
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/ascii_case.h"
 #include "platform/host_name.h"
 #include "platform/name_lock.h"
+#include "platform/save_rules.h"
 #include "platform/temporary_file.h"
 
 namespace platform {
@@ -42,6 +44,17 @@ bool isTemporaryNameOf(std::string_view entry, std::string_view targetName) {
   const std::string_view number = entry.substr(1, entry.size() - 1 - kSuffix.size());
   if (number.empty() || number.size() > kMaxDigits) return false;
   return number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode) {
+  std::random_device random;
+  return createTemporaryFile(target, mode, [&random] { return static_cast<unsigned>(random()); });
+}
+
+bool namesNoFile(std::string_view dosName) {
+  while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
+  return dosName.empty() || dosName.back() == '\\' || dosName.back() == '/' ||
+         dosName.back() == ':';
 }
 
 fs::path lockFileName(const fs::path& target) {

@@ -8,28 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include "platform/file_checks.h"
+#include "platform/save_rules.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Numbers tried before the names count as all taken: with nine in ten of the million taken,
-// all of a hundred random ones are taken once in 38,000 saves.
-constexpr int kAttempts = 100;
-
-}  // namespace
-
-TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode) {
-  std::random_device random;
-  return createTemporaryFile(target, mode, [&random] { return static_cast<unsigned>(random()); });
-}
 
 TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
                                   const std::function<unsigned()>& numbers) {
@@ -39,7 +26,7 @@ TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
     // O_EXCL: never an existing file, nor the target of a link placed there.
     file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (file.fd < 0) {
-      if (errno == EEXIST && attempt < kAttempts) continue;
+      if (errno == EEXIST && attempt < kTemporaryNameAttempts) continue;
       file.error = errno;
       return file;
     }

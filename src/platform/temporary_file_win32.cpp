@@ -4,28 +4,16 @@
 // a save left behind.
 
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include "platform/file_handles_win32.h"
 #include "platform/host_name.h"
+#include "platform/save_rules.h"
 #include "platform/temporary_file.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// As the POSIX build: numbers tried before the names count as all taken.
-constexpr int kAttempts = 100;
-
-}  // namespace
-
-TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode) {
-  std::random_device random;
-  return createTemporaryFile(target, mode, [&random] { return static_cast<unsigned>(random()); });
-}
 
 // The permissions are the directory's own on Windows; `mode` only tells whether the file may
 // be written.
@@ -40,7 +28,7 @@ TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
         win32::openFile(file.path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, attributes);
     if (!handle.valid()) {
       file.error = win32::lastErrno();
-      if (file.error == EEXIST && attempt < kAttempts) continue;
+      if (file.error == EEXIST && attempt < kTemporaryNameAttempts) continue;
       return file;
     }
     // A run clearing up could have taken it for a stale one between its creation and the

@@ -14,6 +14,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_checks.h"
 #include "platform/name_lock.h"
+#include "platform/save_rules.h"
 #include "platform/temporary_file.h"
 #include "platform/unique_fd.h"
 
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-
-// How long a save waits for other saves of the same name, each of which holds the lock only
-// to keep the file it replaces and rename its own into place.
-constexpr std::chrono::milliseconds kLockLimit{5000};
-
-constexpr const char* kLockedOut = "File in use by another save";
-constexpr const char* kSavedMeanwhile = "File saved meanwhile by another copy";
-
 // Makes a rename in `directory` last: flushes the directory itself. A file system that
 // cannot flush a directory has nothing to flush, and a directory that may be written but not
 // read cannot be opened to flush it: the rename is done all the same, so neither is a failure.
@@ -40,12 +32,6 @@ int syncDirectory(const fs::path& directory) {
   if (!fd.valid()) return 0;
   if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
   return 0;
-}
-
-bool namesNoFile(std::string_view dosName) {
-  while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
-  return dosName.empty() || dosName.back() == '\\' || dosName.back() == '/' ||
-         dosName.back() == ':';
 }
 
 // Refuses, before anything is made, to replace what `name` stands for (`seen`) when this user
@@ -167,7 +153,7 @@ TextFileWriter::~TextFileWriter() = default;
 void TextFileWriter::write(std::string_view text) {
   if (!impl_->fd.valid()) throw FileError("Bad file number");
   impl_->buffer.append(text);
-  if (impl_->buffer.size() >= kBufferSize) impl_->flush();
+  if (impl_->buffer.size() >= kSaveBufferSize) impl_->flush();
 }
 
 void TextFileWriter::writeLine(std::string_view text) {
@@ -194,7 +180,7 @@ bool TextFileWriter::closeAsNew() {
   file.flush();
   if (::fsync(file.fd.get()) != 0) file.fail(errno);
   {
-    const NameLock lock(file.target, kLockLimit);
+    const NameLock lock(file.target, kSaveLockLimit);
     if (lock.error() == ETIMEDOUT) file.fail(FileError(kLockedOut));
     if (lock.error() != 0) file.fail(lock.error());
     try {
@@ -220,7 +206,7 @@ bool TextFileWriter::closeAsNew() {
 }
 
 void TextFileWriter::Impl::putInPlace() {
-  const NameLock lock(target, kLockLimit);
+  const NameLock lock(target, kSaveLockLimit);
   if (lock.error() == ETIMEDOUT) fail(FileError(kLockedOut));
   if (lock.error() != 0) fail(lock.error());
   // Resolved again: a save of the name in other letters may have made the file meanwhile.

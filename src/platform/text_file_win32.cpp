@@ -14,6 +14,7 @@
 
 #include "platform/file_handles_win32.h"
 #include "platform/name_lock.h"
+#include "platform/save_rules.h"
 #include "platform/temporary_file.h"
 #include "platform/text_file.h"
 
@@ -23,19 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-constexpr std::chrono::milliseconds kLockLimit{5000};
-constexpr int kLinkAttempts = 100;
 constexpr DWORD kRenameOver = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-
-constexpr const char* kLockedOut = "File in use by another save";
-constexpr const char* kSavedMeanwhile = "File saved meanwhile by another copy";
-
-bool namesNoFile(std::string_view dosName) {
-  while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
-  return dosName.empty() || dosName.back() == '\\' || dosName.back() == '/' ||
-         dosName.back() == ':';
-}
 
 // A device of the system (CON, NUL, COM1, ...), which a name in any directory stands for.
 bool isDevice(const fs::path& path) {
@@ -113,7 +102,7 @@ SecondName linkBeside(const fs::path& name, const fs::path& beside) {
       return link;
     }
     link.error = win32::lastErrno();
-    if (link.error != EEXIST || attempt == kLinkAttempts) {
+    if (link.error != EEXIST || attempt == kTemporaryNameAttempts) {
       link.path.clear();
       return link;
     }
@@ -288,7 +277,7 @@ TextFileWriter::~TextFileWriter() = default;
 void TextFileWriter::write(std::string_view text) {
   if (impl_->fd < 0) throw FileError("Bad file number");
   impl_->buffer.append(text);
-  if (impl_->buffer.size() >= kBufferSize) impl_->flush();
+  if (impl_->buffer.size() >= kSaveBufferSize) impl_->flush();
 }
 
 void TextFileWriter::writeLine(std::string_view text) {
@@ -310,7 +299,7 @@ bool TextFileWriter::closeAsNew() {
   if (file.fd < 0) return true;
   file.flushToDisk();
   {
-    const NameLock lock(file.target, kLockLimit);
+    const NameLock lock(file.target, kSaveLockLimit);
     if (lock.error() == ETIMEDOUT) file.fail(FileError(kLockedOut));
     if (lock.error() != 0) file.fail(lock.error());
     file.resolve();
@@ -329,7 +318,7 @@ bool TextFileWriter::closeAsNew() {
 }
 
 void TextFileWriter::Impl::putInPlace() {
-  const NameLock lock(target, kLockLimit);
+  const NameLock lock(target, kSaveLockLimit);
   if (lock.error() == ETIMEDOUT) fail(FileError(kLockedOut));
   if (lock.error() != 0) fail(lock.error());
   resolve();
