@@ -1,7 +1,26 @@
 # SPDX-License-Identifier: MIT
 # Installing and packaging: the program, its manual page and its documents, and a Debian
-# package made from the same install rules (cpack -G DEB in the build directory).
+# package made from the same install rules (cpack -G DEB in the build directory); on Windows a
+# zip (windows_zip.cmake).
 include(GNUInstallDirs)
+
+# The user's README, the sources' README without its parts for developers
+# (cmake/user_readme.cmake). It keeps its links: its pictures and notes sit below it as they
+# do in the sources.
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
+          -DOUTPUT=${PROJECT_BINARY_DIR}/README.md -P ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
+  COMMENT "Making the user's README")
+add_custom_target(nodeapp_user_readme ALL DEPENDS ${PROJECT_BINARY_DIR}/README.md)
+# The pictures of the form (the web page's picture belongs to the sources' README only).
+file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
 
 # <file>.gz in the build directory, compressed as Debian keeps manual pages and changelogs
 # (best compression, no name or time stamp inside), made by the target <target>.
@@ -36,19 +55,7 @@ install(FILES ${PROJECT_BINARY_DIR}/nodeapp.1.gz DESTINATION ${CMAKE_INSTALL_MAN
 # The licence in Debian's machine-readable form, and the changes, where Debian keeps them.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The user's README, the sources' README without its parts for developers
-# (cmake/user_readme.cmake). It keeps its links: its pictures and notes sit below it as they
-# do in the sources.
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/README.md
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
-          -DOUTPUT=${PROJECT_BINARY_DIR}/README.md -P ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/user_readme.cmake
-  COMMENT "Making the user's README")
-add_custom_target(nodeapp_user_readme ALL DEPENDS ${PROJECT_BINARY_DIR}/README.md)
 install(FILES ${PROJECT_BINARY_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The pictures of the form (the web page's picture belongs to the sources' README only).
-file(GLOB NODEAPP_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.svg)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/terminals.md ${PROJECT_SOURCE_DIR}/docs/door.md
               ${NODEAPP_PICTURES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
