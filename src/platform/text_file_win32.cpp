@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <random>
 
 #include "platform/file_handles_win32.h"
