@@ -55,7 +55,11 @@ bool heldInWrite(const PtySession& session) {
 }
 
 bool holdInWrite(PtySession& session) {
-  for (int i = 0; i < 400 && !heldInWrite(session); ++i) {
+  // Each resize makes the program draw the screen again, into a terminal that no longer
+  // reads, until its write blocks. On a loaded machine that can take a while: the limit is
+  // one of time, not of resizes.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (int i = 0; !heldInWrite(session) && std::chrono::steady_clock::now() < deadline; ++i) {
     session.resize(i % 2 == 0 ? 26 : 25, 80);
     std::this_thread::sleep_for(5ms);
   }
