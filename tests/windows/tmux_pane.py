@@ -103,10 +103,13 @@ class TmuxPane:
         os.kill(pid, signal.SIGINT)
 
     def ended(self):
-        """The program's exit status, once it has ended; else None."""
+        """The program's exit status once it has ended (128 + the signal when a signal ended
+        it); else None."""
         fields = self._tmux("display-message", "-p", "-t", "run",
-                            "#{pane_dead} #{pane_dead_status}").split()
-        return int(fields[1]) if fields[0] == "1" else None
+                            "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}").split(":")
+        if fields[0] != "1":
+            return None
+        return int(fields[1]) if fields[1] else 128 + int(fields[2] or 0)
 
     def exit_status(self, timeout=60.0):
         """The program's exit status once it has ended."""
