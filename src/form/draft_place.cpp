@@ -19,10 +19,18 @@ bool keptAsIs(unsigned char c) {
          c == '_' || c == '-';
 }
 
+// The path's separators: on Windows the backslash too.
+bool isSeparator(char c) {
+#ifdef _WIN32
+  if (c == '\\') return true;
+#endif
+  return c == '/';
+}
+
 void appendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '/') {
+    if (isSeparator(c)) {
       out += '!';
     } else if (keptAsIs(byte)) {
       out += c;

@@ -359,6 +359,11 @@ TEST(DraftPlace, TheStemWritesOutTheSaveDirectoryAndTheCaller) {
       {{"/srv/forms", "Bob Smith"}, 1, "!srv!forms@Bob%20Smith"},
       {{"/srv/forms@x", ""}, 1, "!srv!forms%40x"},
       {{"/srv/forms", ""}, 2, "!srv!forms~2"},
+#ifdef _WIN32
+      {{"C:\\tovaro\\apps", ""}, 1, "C%3A!tovaro!apps"},
+#else
+      {{"/srv/a\\b", ""}, 1, "!srv!a%5Cb"},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(form::draftStem(c.key, c.copy), c.stem);
 
