@@ -24,6 +24,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
+from console_e2e_test import continue_through_boxes  # noqa: E402
 from tmux_pane import TmuxPane  # noqa: E402
 
 LETTERS = "abcdefghijklmnopqrst"
@@ -43,10 +44,7 @@ def measure(command, windows):
         with TmuxPane(command, cwd=scratch, env=env) as pane:
             pane.start()
             start_up = pane.wait_for_text("Brenwold")
-            pane.wait_for_text_at(15, 29, "(C)ontinue")
-            pane.type("c")
-            pane.wait_for_text_at(20, 39, "(C)ontinue")
-            pane.type("c")
+            continue_through_boxes(pane)
             pane.wait_for_text_at(1, 25, "Tovaro Node Application Form")
             pane.wait_quiet()
             before = pane.written()
