@@ -57,14 +57,19 @@ bool heldInWrite(const PtySession& session) {
 bool holdInWrite(PtySession& session) {
   // Each resize makes the program draw the screen again, into a terminal that no longer
   // reads, until its write blocks. On a loaded machine that can take a while: the limit is
-  // one of time, not of resizes.
+  // one of time, not of resizes. A wait seen once may be one the program only passes through
+  // (the size's lock, taken by the resize too): it must still be there a moment later.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  for (int i = 0; !heldInWrite(session) && std::chrono::steady_clock::now() < deadline; ++i) {
+  for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+    if (heldInWrite(session)) {
+      std::this_thread::sleep_for(100ms);
+      if (heldInWrite(session)) return true;
+      continue;
+    }
     session.resize(i % 2 == 0 ? 26 : 25, 80);
     std::this_thread::sleep_for(5ms);
   }
-  std::this_thread::sleep_for(100ms);
-  return heldInWrite(session);
+  return false;
 }
 
 }  // namespace e2e
