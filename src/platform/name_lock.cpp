@@ -62,7 +62,7 @@ NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
       const int locked = ::fcntl(fd.get(), F_SETLK, &whole) == 0 ? 0 : errno;
       const bool stillNamed = ::lstat(path_.c_str(), &named) == 0 && sameFile(opened, named);
       if ((locked == 0 || noLocksHere(locked)) && stillNamed) {
-        fd_ = fd.release();
+        fd_ = std::move(fd);
         error_ = 0;
         return;
       }
@@ -78,12 +78,12 @@ NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
 }
 
 NameLock::~NameLock() {
-  if (fd_ < 0) return;
+  if (!fd_.valid()) return;
   struct stat opened {};
   struct stat named {};
-  if (::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 && sameFile(opened, named))
+  if (::fstat(fd_.get(), &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+      sameFile(opened, named))
     ::unlink(path_.c_str());
-  ::close(fd_);
 }
 
 }  // namespace platform

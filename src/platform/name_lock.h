@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 class NameLock {
@@ -30,7 +32,7 @@ class NameLock {
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   int error_ = 0;
 };
 

@@ -40,8 +40,8 @@ NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
       // A file system without locks: the save goes on unlocked, as it must there.
       const bool noLocks = locked == ENOTSUP;
       if ((locked == 0 || noLocks) && win32::stillNamed(file.get(), path_)) {
-        fd_ = win32::descriptorOf(std::move(file));
-        error_ = fd_ < 0 ? EMFILE : 0;
+        fd_.reset(win32::descriptorOf(std::move(file)));
+        error_ = fd_.valid() ? 0 : EMFILE;
         return;
       }
       // Locked after its holder removed it: the name is free again.
@@ -55,10 +55,9 @@ NameLock::NameLock(const fs::path& target, std::chrono::milliseconds limit)
 }
 
 NameLock::~NameLock() {
-  if (fd_ < 0) return;
-  const HANDLE handle = win32::handleOf(fd_);
+  if (!fd_.valid()) return;
+  const HANDLE handle = win32::handleOf(fd_.get());
   if (win32::stillNamed(handle, path_)) win32::removeOpenFile(handle);
-  ::_close(fd_);
 }
 
 }  // namespace platform

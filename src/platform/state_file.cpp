@@ -116,18 +116,4 @@ std::optional<StateLock> StateLock::tryTake(const fs::path& path) {
   }
 }
 
-StateLock::~StateLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-StateLock::StateLock(StateLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-StateLock& StateLock::operator=(StateLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 }  // namespace platform

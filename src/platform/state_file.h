@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 // Makes `directory` and its missing parents, readable by the user alone. Throws
@@ -35,15 +37,10 @@ class StateLock {
   // The lock on `path`, or nothing when another process holds it. Throws std::system_error
   // when the file cannot be opened or made.
   static std::optional<StateLock> tryTake(const std::filesystem::path& path);
-  ~StateLock();
-  StateLock(StateLock&& other) noexcept;
-  StateLock& operator=(StateLock&& other) noexcept;
-  StateLock(const StateLock&) = delete;
-  StateLock& operator=(const StateLock&) = delete;
 
  private:
   explicit StateLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  UniqueFd fd_;  // closing it lets the lock go
 };
 
 }  // namespace platform
