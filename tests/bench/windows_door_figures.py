@@ -4,9 +4,10 @@
 
 Both run as a door on a telnet socket, as a board starts them: the Linux program with the
 socket's descriptor inherited, nodeapp.exe under Wine through windows_board.exe with the
-socket's handle inherited. For each: the time from starting the door (the board, for Windows)
-to the first frame on the caller's line, and the bytes one typed key costs on the form; and
-the programs' sizes, as built and stripped. Prints the medians of RUNS runs.
+socket's handle inherited, once with Wine's server started for the run and once with it
+running. For each: the time from starting the door (the board, for Windows) to the first frame
+on the caller's line, and the bytes one typed key costs on the form; and the programs' sizes,
+as built and stripped. Prints the medians of RUNS runs.
 
     python3 tests/bench/windows_door_figures.py build/default/nodeapp build/windows 5
 """
@@ -83,18 +84,38 @@ def main():
     board = os.path.join(windows_build, "tests", "windows_board.exe")
     emulator = [os.path.join(SOURCE, "cmake", "wine-run.sh"),
                 os.path.join(windows_build, "wine-prefix")]
+    prefix_env = dict(os.environ, WINEPREFIX=emulator[1])
+
+    def wine_server(option):
+        subprocess.run(["wineserver", option], env=prefix_env, check=False)
+
+    def windows(workdir, port):
+        return start_windows_door(emulator, board, exe, workdir, port, [])
+
+    def windows_cold(workdir, port):
+        wine_server("-k")  # Wine's server started for the run, as for a board's first door
+        wine_server("-w")
+        return windows(workdir, port)
+
+    def windows_warm(workdir, port):
+        wine_server("-p")  # Wine's server kept running, as on a board that runs doors all day
+        return windows(workdir, port)
+
     starts = {
         "Linux": lambda workdir, port: start_linux_door(linux, workdir, port),
-        "Windows (Wine)": lambda workdir, port: start_windows_door(emulator, board, exe, workdir,
-                                                                   port, []),
+        "Wine, cold": windows_cold,
+        "Wine, warm": windows_warm,
     }
     results = {name: [] for name in starts}
-    one_run(starts["Windows (Wine)"])  # the Wine prefix and its server up once, not counted
+    one_run(windows)  # the Wine prefix made once, not counted
     for _ in range(runs):
-        for name, start in starts.items():  # interleaved, so that load falls on both alike
+        for name, start in starts.items():  # interleaved, so that load falls on all alike
             results[name].append(one_run(start))
+    wine_server("-k")
     print(f"{'':16} {'first frame':>12} {'bytes a key':>12} {'size':>10} {'stripped':>10}")
-    sizes = {"Linux": (linux, "strip"), "Windows (Wine)": (exe, "x86_64-w64-mingw32-strip")}
+    windows_program = (exe, "x86_64-w64-mingw32-strip")
+    sizes = {"Linux": (linux, "strip"), "Wine, cold": windows_program,
+             "Wine, warm": windows_program}
     for name, runs_of in results.items():
         program, strip = sizes[name]
         first = statistics.median(r[0] for r in runs_of)
