@@ -25,7 +25,7 @@ constexpr int kLinkAttempts = 100;
 // that holds a lock on it, so that no other save takes the name for a stale temporary file.
 struct SecondName {
   fs::path path;
-  int fd = -1;
+  UniqueFd fd;
   int error = 0;
 };
 
@@ -51,16 +51,16 @@ SecondName linkBeside(const fs::path& name, const fs::path& beside) {
 // alone until it holds the whole file and gets that file's own permissions, never wider.
 SecondName copyBeside(int from, const struct stat& status, const fs::path& beside) {
   TemporaryFile copy = createTemporaryFile(beside, 0600);
-  if (copy.fd < 0) return {{}, -1, copy.error};
+  if (!copy.fd.valid()) return {{}, {}, copy.error};
   const struct timespec times[2] = {status.st_atim, status.st_mtim};
-  int error = copyRest(from, copy.fd);
-  if (error == 0 && ::fchmod(copy.fd, status.st_mode & 07777) != 0) error = errno;
-  if (error == 0 && ::futimens(copy.fd, times) != 0) error = errno;
-  if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
-  if (error == 0) return {copy.path, copy.fd, 0};
-  ::close(copy.fd);
+  int error = copyRest(from, copy.fd.get());
+  if (error == 0 && ::fchmod(copy.fd.get(), status.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && ::futimens(copy.fd.get(), times) != 0) error = errno;
+  if (error == 0 && ::fsync(copy.fd.get()) != 0) error = errno;
+  if (error == 0) return {copy.path, std::move(copy.fd), 0};
+  copy.fd.reset();
   ::unlink(copy.path.c_str());
-  return {{}, -1, error};
+  return {{}, {}, error};
 }
 
 // `replaced`, the file `target` names, under a new temporary name of `backup`: a hard link,
@@ -68,30 +68,25 @@ SecondName copyBeside(int from, const struct stat& status, const fs::path& besid
 // opened without following a link, and must be the very file that was looked at.
 SecondName stage(const fs::path& target, const FileSeen& replaced, const fs::path& backup) {
   UniqueFd old(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!old.valid()) return {{}, -1, errno};
+  if (!old.valid()) return {{}, {}, errno};
   struct stat opened {};
   if (::fstat(old.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
       !sameFile(opened, replaced.status))
-    return {{}, -1, ELOOP};
+    return {{}, {}, ELOOP};
   ::flock(old.get(), LOCK_SH | LOCK_NB);
   SecondName staged = linkBeside(target, backup);
   if (!staged.path.empty()) {
     const FileSeen linked = seeFile(staged.path);
     if (linked.exists && sameFile(linked.status, opened)) {
-      staged.fd = old.release();
+      staged.fd = std::move(old);
       return staged;
     }
     // The name was swapped for another file between the look and the link.
     ::unlink(staged.path.c_str());
-    return {{}, -1, ELOOP};
+    return {{}, {}, ELOOP};
   }
   if (staged.error != EEXIST) staged = copyBeside(old.get(), opened, backup);
   return staged;
-}
-
-void release(SecondName& name) {
-  if (name.fd >= 0) ::close(name.fd);
-  name.fd = -1;
 }
 
 }  // namespace
@@ -113,7 +108,6 @@ bool sameAs(const FileSeen& then, const FileSeen& now) {
 
 BackupStep::~BackupStep() {
   if (!setAside_.empty()) ::unlink(setAside_.c_str());
-  if (setAsideFd_ >= 0) ::close(setAsideFd_);
 }
 
 int BackupStep::keep(const fs::path& target, const FileSeen& replaced, const fs::path& backup) {
@@ -125,21 +119,21 @@ int BackupStep::keep(const fs::path& target, const FileSeen& replaced, const fs:
     SecondName aside = linkBeside(backup, backup);
     if (!aside.path.empty()) {
       setAside_ = aside.path;
-      setAsideFd_ =
-          ::open(setAside_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (setAsideFd_ >= 0) ::flock(setAsideFd_, LOCK_SH | LOCK_NB);
+      setAsideFd_.reset(
+          ::open(setAside_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if (setAsideFd_.valid()) ::flock(setAsideFd_.get(), LOCK_SH | LOCK_NB);
     }
   }
   if (::rename(staged.path.c_str(), backup.c_str()) != 0) {
     const int error = errno;
     ::unlink(staged.path.c_str());
-    release(staged);
+    staged.fd.reset();
     return error;
   }
   // Renaming one name of a file over another name of the same file does nothing, and says it
   // succeeded: the temporary name is still there.
   if (seeFile(staged.path).exists) ::unlink(staged.path.c_str());
-  release(staged);
+  staged.fd.reset();
   backup_ = backup;
   kept_ = true;
   return 0;

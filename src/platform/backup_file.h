@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 // What a name stood for at one moment, looked at without following a link.
@@ -43,7 +45,7 @@ class BackupStep {
  private:
   std::filesystem::path backup_;
   std::filesystem::path setAside_;  // a second name of the backup replaced, if there was one
-  int setAsideFd_ = -1;             // held (and locked) so that it is not taken for stale
+  UniqueFd setAsideFd_;             // held (and locked) so that it is not taken for stale
   bool kept_ = false;
 };
 

@@ -24,8 +24,9 @@ TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
     TemporaryFile file;
     file.path = temporaryName(target, numbers());
     // O_EXCL: never an existing file, nor the target of a link placed there.
-    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (file.fd < 0) {
+    file.fd.reset(
+        ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!file.fd.valid()) {
       if (errno == EEXIST && attempt < kTemporaryNameAttempts) continue;
       file.error = errno;
       return file;
@@ -33,11 +34,10 @@ TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
     // A run clearing up could have taken it for a stale one between its creation and the
     // lock, and removed it: then it is made again under another number. Where the file system
     // has no locks, nothing is ever taken for stale.
-    while (::flock(file.fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (::flock(file.fd.get(), LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat status {};
-    if (::fstat(file.fd, &status) == 0 && status.st_nlink > 0) return file;
-    ::close(file.fd);
+    if (::fstat(file.fd.get(), &status) == 0 && status.st_nlink > 0) return file;
   }
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 // The temporary name with `number` (0 to 999999) beside `target`.
@@ -21,11 +23,11 @@ std::filesystem::path temporaryName(const std::filesystem::path& target, unsigne
 bool isTemporaryNameOf(std::string_view entry, std::string_view targetName);
 
 // A new temporary file beside `target`, created with the permissions `mode` (less the
-// umask), open for writing and locked for as long as it stays open; `fd` is -1 and `error`
+// umask), open for writing and locked for as long as it stays open; `fd` owns nothing and `error`
 // the error number when none could be made: EEXIST when every number tried was taken.
 struct TemporaryFile {
   std::filesystem::path path;
-  int fd = -1;
+  UniqueFd fd;
   int error = 0;
 };
 TemporaryFile createTemporaryFile(const std::filesystem::path& target, mode_t mode = 0666);

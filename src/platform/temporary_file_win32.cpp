@@ -35,8 +35,8 @@ TemporaryFile createTemporaryFile(const fs::path& target, mode_t mode,
     // lock, and removed it: then it is made again under another number.
     win32::lockWaiting(handle.get());
     if (!win32::stillNamed(handle.get(), file.path)) continue;
-    file.fd = win32::descriptorOf(std::move(handle));
-    if (file.fd < 0) {
+    file.fd.reset(win32::descriptorOf(std::move(handle)));
+    if (!file.fd.valid()) {
       ::DeleteFileW(file.path.c_str());
       file.error = EMFILE;
     }

@@ -129,8 +129,8 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   // another user's plants, not what saves cut short left.
   const bool replacing = file.targetSeen.exists;
   TemporaryFile temporary = createTemporaryFile(file.target, replacing ? 0600 : 0666);
-  if (temporary.fd < 0) throw fileErrorFor(temporary.error);
-  file.fd.reset(temporary.fd);
+  if (!temporary.fd.valid()) throw fileErrorFor(temporary.error);
+  file.fd = std::move(temporary.fd);
   file.temporary = temporary.path;
   if (replacing && ::fchmod(file.fd.get(), file.targetSeen.status.st_mode & 07777) != 0)
     file.fail(errno);

@@ -123,8 +123,8 @@ SecondName stage(const fs::path& target, const FileSeen& replaced, const fs::pat
   }
   if (staged.error == EEXIST) return staged;
   TemporaryFile copy = createTemporaryFile(backup, 0600);
-  if (copy.fd < 0) return {{}, {}, copy.error};
-  ::_close(copy.fd);
+  if (!copy.fd.valid()) return {{}, {}, copy.error};
+  copy.fd.reset();
   if (!::CopyFileW(target.c_str(), copy.path.c_str(), FALSE)) {
     const int error = win32::lastErrno();
     ::DeleteFileW(copy.path.c_str());
@@ -199,14 +199,13 @@ struct TextFileWriter::Impl {
   FileSeen targetSeen;
   FileSeen backupSeen;
   fs::path temporary;
-  int fd = -1;
+  UniqueFd fd;
   std::string buffer;
 
   ~Impl() { discard(); }
 
   void discard() {
-    if (fd >= 0) ::_close(fd);
-    fd = -1;
+    fd.reset();
     if (!temporary.empty()) ::DeleteFileW(temporary.c_str());
     temporary.clear();
   }
@@ -218,14 +217,14 @@ struct TextFileWriter::Impl {
   }
 
   void flush() {
-    const int error = win32::writeAll(win32::handleOf(fd), buffer);
+    const int error = win32::writeAll(win32::handleOf(fd.get()), buffer);
     buffer.clear();
     if (error != 0) fail(error);
   }
 
   void flushToDisk() {
     flush();
-    if (!::FlushFileBuffers(win32::handleOf(fd))) fail(win32::lastErrno());
+    if (!::FlushFileBuffers(win32::handleOf(fd.get()))) fail(win32::lastErrno());
   }
 
   void resolve() {
@@ -247,7 +246,7 @@ struct TextFileWriter::Impl {
 };
 
 TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_view backupName)
-    : impl_(new Impl) {
+    : impl_(std::make_unique<Impl>()) {
   if (namesNoFile(dosName)) throw FileError("Bad file name");
   if (!backupName.empty() && namesNoFile(backupName)) throw FileError("Bad file name");
   Impl& file = *impl_;
@@ -260,8 +259,8 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
   checkReplaceable(file.targetSeen, true);
 
   TemporaryFile temporary = createTemporaryFile(file.target);
-  if (temporary.fd < 0) throw fileErrorFor(temporary.error);
-  file.fd = temporary.fd;
+  if (!temporary.fd.valid()) throw fileErrorFor(temporary.error);
+  file.fd = std::move(temporary.fd);
   file.temporary = temporary.path;
 
   file.resolveBackup();
@@ -276,7 +275,7 @@ TextFileWriter::TextFileWriter(Dos& dos, std::string_view dosName, std::string_v
 TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::write(std::string_view text) {
-  if (impl_->fd < 0) throw FileError("Bad file number");
+  if (!impl_->fd.valid()) throw FileError("Bad file number");
   impl_->buffer.append(text);
   if (impl_->buffer.size() >= kSaveBufferSize) impl_->flush();
 }
@@ -288,16 +287,15 @@ void TextFileWriter::writeLine(std::string_view text) {
 
 void TextFileWriter::close() {
   Impl& file = *impl_;
-  if (file.fd < 0) return;
+  if (!file.fd.valid()) return;
   file.flushToDisk();
   file.putInPlace();
-  ::_close(file.fd);
-  file.fd = -1;
+  file.fd.reset();
 }
 
 bool TextFileWriter::closeAsNew() {
   Impl& file = *impl_;
-  if (file.fd < 0) return true;
+  if (!file.fd.valid()) return true;
   file.flushToDisk();
   {
     const NameLock lock(file.target, kSaveLockLimit);
@@ -313,8 +311,7 @@ bool TextFileWriter::closeAsNew() {
     }
     file.temporary.clear();
   }
-  ::_close(file.fd);
-  file.fd = -1;
+  file.fd.reset();
   return true;
 }
 
@@ -361,7 +358,7 @@ struct TextFileReader::Impl {
 };
 
 TextFileReader::TextFileReader(Dos& dos, std::string_view dosPath, std::size_t byteLimit)
-    : impl_(new Impl(byteLimit)) {
+    : impl_(std::make_unique<Impl>(byteLimit)) {
   if (namesNoFile(dosPath)) throw FileError("Bad file name");
   const fs::path path = dos.hostPath(dosPath);
   // Devices and directories are refused before they are opened: opening one may block or act

@@ -36,10 +36,9 @@ TEST(TemporaryFile, AHundredNumbersAreTriedBeforeTheNamesCountAsTaken) {
     unsigned next = 0;
     const platform::TemporaryFile file =
         platform::createTemporaryFile(target, 0600, [&next] { return next++; });
-    EXPECT_EQ(file.fd >= 0, c.made) << c.taken << " taken";
+    EXPECT_EQ(file.fd.valid(), c.made) << c.taken << " taken";
     if (c.made) {
       EXPECT_EQ(file.path, platform::temporaryName(target, 99));
-      ::close(file.fd);
     } else {
       EXPECT_EQ(file.error, EEXIST) << c.taken << " taken";
       EXPECT_EQ(next, 100u) << "numbers drawn";

@@ -514,7 +514,7 @@ TEST_F(TextFileTest, WhenEveryTemporaryNameTriedIsTakenTheSaveSaysSoAtOnce) {
   scratch.write(".FULL.APP.000042.tmp", "taken");
   const platform::TemporaryFile file =
       platform::createTemporaryFile(scratch.path() / "FULL.APP", 0666, [] { return 42u; });
-  EXPECT_EQ(file.fd, -1);
+  EXPECT_FALSE(file.fd.valid());
   EXPECT_EQ(file.error, EEXIST);
 }
 

@@ -119,11 +119,10 @@ TEST_F(Win32TextFileTest, ATemporaryFileNoSaveHoldsIsRemovedAndOneBeingWrittenSt
   scratch.write(platform::temporaryName(target, 1).filename().string(), "cut short");
   scratch.write(".Y.APP.000001.tmp", "another name's");
   const platform::TemporaryFile held = platform::createTemporaryFile(target);
-  ASSERT_GE(held.fd, 0);
+  ASSERT_TRUE(held.fd.valid());
   save("X.APP", {"x"});
   EXPECT_EQ(NamesIn(scratch.path()), (std::vector<std::string>{held.path.filename().string(),
                                                                ".Y.APP.000001.tmp", "X.APP"}));
-  ::_close(held.fd);
 }
 
 TEST_F(Win32TextFileTest, WhatIsNoFileOrMayNotBeReplacedIsRefusedWithItsMessage) {
