@@ -106,10 +106,15 @@ class TmuxPane:
         """The program's exit status once it has ended (128 + the signal when a signal ended
         it); else None."""
         fields = self._tmux("display-message", "-p", "-t", "run",
-                            "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}").split(":")
-        if fields[0] != "1":
+                            "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}")
+        dead, status, ended_by = fields.strip().split(":")
+        if dead != "1":
             return None
-        return int(fields[1]) if fields[1] else 128 + int(fields[2] or 0)
+        if status:
+            return int(status)
+        if ended_by:
+            return 128 + int(ended_by)
+        return None  # dead, but tmux has not yet taken down how it ended
 
     def exit_status(self, timeout=60.0):
         """The program's exit status once it has ended."""
