@@ -1,26 +1,24 @@
 // SPDX-License-Identifier: MIT
-// Reads the command line, builds the terminal backend (on Windows the console backend) and
-// the program on it, runs the program and returns its exit code. The terminal is always given
-// back before anything is written to standard error; a refused command line never touches it.
+// Reads the command line, runs the desk's commands or builds the caller's backend (caller.h)
+// and the program on it, runs the program and returns its exit code. The terminal is always
+// given back before anything is written to standard error; a refused command line never
+// touches it.
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "cli/command_line.h"
 #include "cli/printable_text.h"
@@ -28,35 +26,19 @@
 #include "desk/output.h"
 #include "form/call_limits.h"
 #include "form/draft_place.h"
-#include "form/fallback_keys.h"
 #include "form/program.h"
+#include "main/caller.h"
+#include "main/messages.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/drop_file.h"
-#ifdef _WIN32
-#include "backends/terminal_wire/terminal_capabilities.h"
-#include "backends/windows/console_backend.h"
-#include "backends/windows_door/door_backend.h"
-#include "backends/windows_door/winsock_link.h"
-#else
-#include "backends/terminal/signal_guard.h"
-#include "backends/terminal/terminal_backend.h"
-#endif
 
 namespace {
 
 constexpr std::chrono::minutes kDoorIdleLimit{10};
 
-// Every message goes to standard error through cli::printable: what it echoes (an operand,
-// a name, TERM) may hold control characters, which are shown, never sent to the terminal.
-void tell(const std::string& message) {
-  std::fprintf(stderr, "nodeapp: %s\n", cli::printable(message).c_str());
-}
-
-int reportFailure(const char* what, const char* why) {
-  tell(std::string(what) + ": " + why);
-  return 1;
-}
+using app::reportFailure;
+using app::tell;
 
 // The draft of unsaved values goes to the user's state directory, under the directory the
 // form saves in and, for a door's caller, under the caller's name, so that callers on other
@@ -139,65 +121,6 @@ int runDesk(const cli::CommandLine& line) {
   return status;
 }
 
-#ifdef _WIN32
-// Where the caller is on Windows: in the console, or, for a door's caller, on the telnet
-// socket the board hands over, whose handle a DOOR32.SYS names.
-struct WindowsLine {
-  std::optional<platform::windows_door::WinsockLink> socket;
-  std::optional<platform::windows_door::DoorBackend> door;
-  std::optional<platform::windows::ConsoleBackend> console;
-
-  platform::Backend& backend() {
-    if (door) return *door;
-    return *console;
-  }
-  void leave() {
-    if (door) door->leave();
-    if (console) console->leave();
-  }
-};
-
-// A door's caller on the socket a DOOR32.SYS names: the screen in code page 437 (ASCII where
-// the drop file says so), as the environment allows (NO_COLOR).
-void takeDoorSocket(WindowsLine& caller, const platform::DropFile& drop,
-                    std::optional<platform::Charset> charset) {
-  caller.socket.emplace(static_cast<std::uintptr_t>(*drop.handle));
-  const auto found = platform::terminal::detectCapabilities(platform::terminal::environmentFrom(
-      [](const char* name) -> const char* { return std::getenv(name); }));
-  caller.door.emplace(
-      *caller.socket,
-      charset.value_or(drop.ansi ? platform::Charset::kCp437 : platform::Charset::kAscii), found,
-      form::fallbackChords());
-}
-#else
-// Where the caller is and how to talk to them: standard input and output (a pty, or pipes),
-// or the telnet socket a DOOR32.SYS names where the program has it open.
-struct Line {
-  int input = STDIN_FILENO;
-  int output = STDOUT_FILENO;
-  platform::terminal::TerminalSetup setup;
-};
-
-bool isOpenSocket(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-Line doorLine(const platform::DropFile& drop, std::optional<platform::Charset> charset) {
-  Line line;
-  line.setup.ansiBbs = true;
-  line.setup.charset =
-      charset.value_or(drop.ansi ? platform::Charset::kCp437 : platform::Charset::kAscii);
-  // A board that runs the door under a pty writes its own socket's number, which is not
-  // this process's: then the pty is the caller.
-  if (drop.link == platform::DropFile::Link::kTelnet && drop.handle && isOpenSocket(*drop.handle)) {
-    line.input = line.output = *drop.handle;
-    line.setup.telnet = true;
-  }
-  return line;
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,26 +158,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-#ifdef _WIN32
-  if (drop && drop->link == platform::DropFile::Link::kSerial) {
-    tell("'" + line.doorFile->string() +
-         "' puts the caller on a serial line, which the program does not take on Windows: set "
-         "the door up with DOOR32.SYS for telnet (comm type 2) or for a local call");
-    return 2;
-  }
-#else
-  Line caller;
-  caller.setup.charset = charset;
-  if (drop) {
-    caller = doorLine(*drop, charset);
-    // A caller's pipe or socket that closes is a hang-up, told by the failed write, not a
-    // signal that ends the program before it can keep what the caller typed.
-    std::signal(SIGPIPE, SIG_IGN);
-  } else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("nodeapp: standard input and output must be an interactive terminal\n", stderr);
-    return 2;
-  }
-#endif
 
   // The board's limits: the caller's time left, and an idle limit (ten minutes in a door).
   form::CallLimits limits;
@@ -264,42 +167,10 @@ int main(int argc, char** argv) {
     if (!limits.idle) limits.idle = kDoorIdleLimit;
   }
 
-#ifdef _WIN32
-  WindowsLine caller;
-  try {
-    if (drop && drop->link == platform::DropFile::Link::kTelnet)
-      takeDoorSocket(caller, *drop, charset);
-    else
-      caller.console.emplace(form::fallbackChords());
-  } catch (const platform::windows_door::UnusableSocket& refusal) {
-    tell("cannot use the socket that '" + line.doorFile->string() + "' names: " + refusal.what());
-    return 2;
-  } catch (const platform::Shutdown& hangUp) {
-    return hangUp.exitCode;  // the caller was gone before the form began
-  } catch (const platform::windows::UnsuitableConsole& refusal) {
-    tell(refusal.what());
-    return 2;
-  } catch (const std::exception& error) {
-    return reportFailure("cannot set up the console", error.what());
-  }
+  auto opened = app::openCaller(drop, charset, line.doorFile ? line.doorFile->string() : "");
+  if (const int* refused = std::get_if<int>(&opened)) return *refused;
+  app::Caller& caller = *std::get<std::unique_ptr<app::Caller>>(opened);
   platform::Backend& base = caller.backend();
-  const auto leave = [&caller] { caller.leave(); };
-#else
-  std::optional<platform::terminal::TerminalBackend> backend;
-  try {
-    backend.emplace(caller.input, caller.output,
-                    platform::terminal::environmentFrom(
-                        [](const char* name) -> const char* { return std::getenv(name); }),
-                    form::fallbackChords(), caller.setup);
-  } catch (const platform::terminal::UnsuitableTerminal& refusal) {
-    tell(refusal.what());
-    return 2;
-  } catch (const std::exception& error) {
-    return reportFailure("cannot set up the terminal", error.what());
-  }
-  platform::Backend& base = *backend;
-  const auto leave = [&backend] { backend->leave(); };
-#endif
 
   try {
     form::LimitedBackend limited(base, limits);
@@ -312,17 +183,14 @@ int main(int argc, char** argv) {
       program.keepEveryApplication();
     }
     const int code = program.run();
-    leave();
+    caller.leave();
     return code;
   } catch (const platform::Shutdown& shutdown) {
-    leave();
-#ifndef _WIN32
-    // Ended by a signal: end by that same signal, so that the parent sees why.
-    if (auto signal = backend->endingSignal()) platform::terminal::raiseWithDefaultAction(*signal);
-#endif
+    caller.leave();
+    caller.endAsSignalled();
     return shutdown.exitCode;
   } catch (const std::exception& error) {
-    leave();
+    caller.leave();
     return reportFailure("stopped by an error", error.what());
   }
 }
