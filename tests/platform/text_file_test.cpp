@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_support.h"
 #include "platform/dos.h"
 #include "platform/name_lock.h"
 #include "platform/temporary_file.h"
@@ -25,21 +26,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using file_testing::ErrorOf;
+using file_testing::NamesIn;
 using platform::Dos;
 using platform::FileError;
 using platform::TextFileReader;
 using platform::TextFileWriter;
 using testing_support::TempDir;
-
-// The message of the FileError `action` throws, or "" when it throws none.
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 // Runs `body` in a child process (so that a resource limit or a change of user stays there)
 // and gives what it returned; `asUser` >= 0 makes the child run as that user and group.
@@ -66,14 +59,6 @@ std::string InChild(const std::function<std::string()>& body, int asUser = -1) {
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
   return result;
-}
-
-std::vector<std::string> NamesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct TextFileTest : ::testing::Test {

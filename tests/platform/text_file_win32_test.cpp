@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_support.h"
 #include "platform/dos.h"
 #include "platform/name_lock.h"
 #include "platform/temporary_file.h"
@@ -22,28 +23,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using file_testing::ErrorOf;
+using file_testing::NamesIn;
 using platform::Dos;
-using platform::FileError;
 using platform::TextFileReader;
 using platform::TextFileWriter;
 using testing_support::TempDir;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "";
-}
-
-std::vector<std::string> NamesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct Win32TextFileTest : ::testing::Test {
   TempDir scratch;
